@@ -1,0 +1,33 @@
+#pragma once
+// The field at a site, from the World Magnetic Model coefficient file.
+
+#include "field/FieldElements.h"
+
+#include <string>
+
+// The coefficient file's name; it is looked for in the current folder.
+extern const char kCoefficientFileName[]; // "WMM.COF"
+
+// Declination, inclination and total field at a point for a date.
+// @param modelYear date as a decimal year (extrapolated without limit)
+// @param longitude geodetic longitude, degrees, east positive (any range)
+// @param latitude  geodetic latitude, degrees, north positive
+// @param height    height above the WGS-84 ellipsoid, km
+// @param[out] out  written only on success
+// @return false, with out untouched, when "WMM.COF" in the current folder
+//         cannot be read. Every call reads the file afresh.
+bool ComputeFieldElements(double modelYear, double longitude, double latitude, double height,
+                          FieldElements& out);
+
+// As ComputeFieldElements, from a coefficient file at the given path.
+bool ComputeFieldElementsFrom(const std::string& path, double modelYear, double longitude,
+                              double latitude, double height, FieldElements& out);
+
+// The short form for the maps and the diagram: the application's model year,
+// height 0, single precision. On failure out keeps what it held.
+void FieldAtPoint(float longitude, float latitude, FieldElementsF& out);
+
+// The model year FieldAtPoint uses: the application object's, handed over
+// once at start-up (2025.0 until then).
+void SetFieldAtPointModelYear(double modelYear);
+double FieldAtPointModelYear();

@@ -1,0 +1,1 @@
+// CMagneticMap comes with the dialog.
