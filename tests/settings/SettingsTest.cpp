@@ -209,6 +209,7 @@ TEST(Settings, NeverWritesThroughWhatIsNotARegularFile)
     const std::string dir = folder / "dir.ini";
     ASSERT_TRUE(fs::create_directory(dir));
 
+    alarm(10); // a read that waits on the FIFO ends the test instead of hanging it
     for (const std::string& path : {link, fifo, dir, folder / "missing/tylo.ini"}) {
         SurveySettings s;
         s.heading = 3;
@@ -216,6 +217,7 @@ TEST(Settings, NeverWritesThroughWhatIsNotARegularFile)
         EXPECT_EQ(s.heading, 0.0) << path;
         EXPECT_FALSE(SaveSettings(path, ExampleSettings())) << path;
     }
+    alarm(0);
     EXPECT_EQ(ReadBytes(target), "someone else's file\n");
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_TRUE(fs::is_fifo(fifo));
