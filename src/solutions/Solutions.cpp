@@ -232,7 +232,9 @@ int CSolutions::LoadText(const std::string& text, std::string& error)
         const std::size_t noteBegin = words.Begin(4);
         const std::size_t cr = line.find('\r', noteBegin);
         entry.note = line.substr(noteBegin, cr == std::string::npos ? std::string::npos : cr - noteBegin);
-        m_solutionEntries.emplace(magnetometer + " " + first, std::move(entry)); // the first counts
+        // The area need not be defined: no check is made, and a solution
+        // for an undefined area is simply never found. The first key counts.
+        m_solutionEntries.emplace(magnetometer + " " + first, std::move(entry));
     }
 
     // The no-solution text: the first word of the first line that has one.
