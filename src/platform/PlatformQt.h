@@ -3,6 +3,9 @@
 // trace category), in one place for the Qt layer.
 
 #include <QLoggingCategory>
+#include <QString>
+
+#include <string>
 
 Q_DECLARE_LOGGING_CATEGORY(lcTrace)
 
@@ -12,3 +15,15 @@ void InstallTraceCategory();
 
 // Surface format for the 3-D view; must be set before the QApplication exists.
 void SetDefaultGlSurfaceFormat();
+
+// The program's texts are single-byte strings (the degree sign is byte 176);
+// these convert them where they meet Qt. Characters a single byte cannot hold
+// become '?'.
+inline QString FromSingleByte(const std::string& text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+inline std::string ToSingleByte(const QString& text)
+{
+    return text.toLatin1().toStdString();
+}
