@@ -2,7 +2,9 @@
 // The window system's services (clipboard, printing, the PDF manual, the
 // trace category), in one place for the Qt layer.
 
+#include <QFont>
 #include <QLoggingCategory>
+#include <QRect>
 #include <QString>
 
 #include <string>
@@ -27,3 +29,13 @@ inline std::string ToSingleByte(const QString& text)
 {
     return text.toLatin1().toStdString();
 }
+
+// Dialog templates are laid out in dialog units of the 8-point dialog font at
+// 96 dpi: 1 unit is 1.5 pixels across and 1.625 pixels down, rounded as
+// Windows rounds them.
+QRect DialogUnitsToPixels(int x, int y, int width, int height);
+
+// The system's GUI font at the largest size, up to 8 points at 96 dpi, whose
+// average character is no wider than the dialog font's (6 pixels), so that
+// the texts fit the controls laid out in dialog units.
+QFont DialogFont();
