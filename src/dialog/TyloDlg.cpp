@@ -165,6 +165,8 @@ void CTyloDlg::CreateControls()
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             if (t.kind == Kind::SunkenText) {
                 label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+                // The text starts at the frame, as in a sunken static control.
+                label->setIndent(0);
                 label->setWordWrap(true);
             }
             control = label;
