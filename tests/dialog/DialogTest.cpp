@@ -376,3 +376,23 @@ TEST_F(DialogTest, MissingSolutionsFileWarnsOnceBeforeTheDialogShows)
     EXPECT_EQ(m_boxes, QStringList({"Failed to load file \"solutions.ini\". Please re-install TYLO"}));
     EXPECT_EQ(m_boxParentVisible, QList<bool>({false}));
 }
+
+TEST_F(DialogTest, PrintRendersTheUnseenSensorOnceAndStartOverKeepsCopyAndPrint)
+{
+    auto dialog = Open();
+    QTabBar* bar = dialog->TabControl()->TabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(4).center());
+    ASSERT_EQ(dialog->View()->m_snapshotTaken, 0);
+
+    // The printout shows the sensor even if the "Sensor" tab was never opened.
+    QTest::mouseClick(dialog->GetDlgItem(CTyloDlg::IDC_PRINT), Qt::LeftButton);
+    EXPECT_EQ(dialog->View()->m_snapshotTaken, 1);
+    EXPECT_FALSE(dialog->View()->isVisible());
+    EXPECT_TRUE(dialog->Map()->isVisible());
+
+    QTest::mouseClick(dialog->GetDlgItem(CTyloDlg::IDC_START_OVER), Qt::LeftButton);
+    EXPECT_EQ(bar->currentIndex(), 0);
+    EXPECT_EQ(dialog->Map()->m_mode, 0);
+    EXPECT_TRUE(dialog->GetDlgItem(CTyloDlg::IDC_COPY)->isEnabled());
+    EXPECT_TRUE(dialog->GetDlgItem(CTyloDlg::IDC_PRINT)->isEnabled());
+}
