@@ -195,10 +195,13 @@ TEST_F(DialogTest, UpDownsStepWholeNumbersAndStopAtTheEndsOfTheirRange)
         }
         EXPECT_EQ(edit->text(), c.end) << c.start;
         EXPECT_EQ(changes.count(), c.changes) << c.start;
+        double end = 0;
+        ScanDouble(c.end, end);
         const double values[] = {dialog->heading, dialog->rotation, dialog->tilt};
-        EXPECT_DOUBLE_EQ(values[c.input], std::atof(c.end)) << c.start;
-        if (c.input == Heading)
-            EXPECT_DOUBLE_EQ(dialog->Map()->m_heading, std::atof(c.end));
+        EXPECT_DOUBLE_EQ(values[c.input], end) << c.start;
+        if (c.input == Heading) {
+            EXPECT_DOUBLE_EQ(dialog->Map()->m_heading, end);
+        }
     }
 }
 
@@ -243,10 +246,11 @@ TEST_F(DialogTest, ClickedTabsShowTheirPageAndSetCopyAndPrint)
         EXPECT_EQ(dialog->View()->isVisible(), c.view) << c.tab;
         EXPECT_EQ(dialog->Map()->isVisible(), !c.view) << c.tab;
         EXPECT_FALSE(dialog->Browser()->isVisible());
-        if (!c.view)
+        if (!c.view) {
             EXPECT_EQ(dialog->Map()->m_mode, c.mapMode) << c.tab;
-        else
+        } else {
             EXPECT_TRUE(status->text().startsWith(kSensorHint)) << status->text().toStdString();
+        }
         EXPECT_EQ(dialog->GetDlgItem(CTyloDlg::IDC_COPY)->isEnabled(), c.copy) << c.tab;
         EXPECT_EQ(dialog->GetDlgItem(CTyloDlg::IDC_PRINT)->isEnabled(), c.print) << c.tab;
     }
@@ -270,8 +274,9 @@ TEST_F(DialogTest, LeavingTheSensorTabTakesASnapshotAndLeavingAMapDoesNot)
 TEST_F(DialogTest, NumbersAreShownInTheCLocaleRoundedByTheirFormats)
 {
     // CTest runs every test under a German locale, which QApplication adopts.
-    if (const char* all = std::getenv("LC_ALL"); all && std::strncmp(all, "de_DE", 5) == 0)
+    if (const char* all = std::getenv("LC_ALL"); all && std::strncmp(all, "de_DE", 5) == 0) {
         ASSERT_EQ(std::strncmp(std::setlocale(LC_NUMERIC, nullptr), "de_DE", 5), 0);
+    }
 
     auto dialog = Open([](CTyloDlg& d) {
         d.latitude = 45;
