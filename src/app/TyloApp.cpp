@@ -1,10 +1,79 @@
 #include "app/TyloApp.h"
 
-// Placeholder until the application lands.
+#include "app/ModelYear.h"
+#include "app/Settings.h"
+#include "dialog/TyloDlg.h"
+#include "field/Field.h"
+#include "platform/Platform.h"
+#include "platform/PlatformQt.h"
+
 CTyloApp& TheApp()
 {
     static CTyloApp app;
     return app;
 }
-bool CTyloApp::InitInstance() { return false; }
-void CTyloApp::SaveSettings() {}
+
+bool CTyloApp::InitInstance()
+{
+    // No console: the trace lines go to their logging category.
+    InstallTraceCategory();
+
+    bool warn = false;
+    if (!InitModelYear(ExecutablePath(), programFolder, m_settings, warn))
+        return false;
+    if (warn)
+        CTyloDlg::WarningBox(nullptr, kModelYearWarning);
+    SetFieldAtPointModelYear(m_settings.modelYear);
+
+    std::string path;
+    m_profilePath = BuildSettingsPath(path, "tylo", "tylo.ini") == 0 ? path : DefaultSettingsPath();
+
+    LoadSettings(m_profilePath, m_settings);
+
+    {
+        CTyloDlg dialog;
+        m_mainWnd = &dialog;
+        dialog.heading = m_settings.heading;
+        dialog.latitude = m_settings.latitude;
+        dialog.longitude = m_settings.longitude;
+        dialog.west = m_settings.west;
+        dialog.south = m_settings.south;
+        dialog.rotation = m_settings.rotation;
+        dialog.tilt = m_settings.tilt;
+        dialog.modelYearText = m_settings.modelYearText;
+        dialog.sensorType = m_settings.sensorType;
+        dialog.drawType = m_settings.drawType;
+
+        dialog.DoModal();
+
+        m_settings.heading = dialog.heading;
+        m_settings.latitude = dialog.latitude;
+        m_settings.longitude = dialog.longitude;
+        m_settings.west = dialog.west;
+        m_settings.south = dialog.south;
+        m_settings.rotation = dialog.rotation;
+        m_settings.tilt = dialog.tilt;
+        m_settings.sensorType = dialog.sensorType;
+        m_settings.drawType = dialog.drawType;
+        m_mainWnd = nullptr;
+    }
+    SaveSettings();
+    return false;
+}
+
+void CTyloApp::SaveSettings()
+{
+    if (m_mainWnd) {
+        const CTyloDlg& dialog = *m_mainWnd;
+        m_settings.heading = dialog.heading;
+        m_settings.longitude = dialog.longitude;
+        m_settings.latitude = dialog.latitude;
+        m_settings.west = dialog.west;
+        m_settings.south = dialog.south;
+        m_settings.tilt = dialog.tilt;
+        m_settings.rotation = dialog.rotation;
+        m_settings.sensorType = dialog.sensorType;
+        m_settings.drawType = dialog.drawType;
+    }
+    ::SaveSettings(m_profilePath, m_settings);
+}

@@ -11,12 +11,16 @@ class CTyloApp
 {
 public:
     SurveySettings m_settings;
-    std::string programFolder;
-    std::string m_profilePath;
-    CTyloDlg* m_mainWnd = nullptr;
+    std::string programFolder; // folder of the executable, no trailing separator
+    std::string m_profilePath; // the settings file
+    CTyloDlg* m_mainWnd = nullptr; // the main dialog while it runs
 
-    // Runs the program; returns false so that the process ends with the dialog.
+    // Start-up, the modal run of the main dialog and the final save of the
+    // settings. Returns false so that the program ends with the dialog.
     bool InitInstance();
+
+    // Writes the inputs to the settings file; while the dialog runs, its
+    // working copy first. A failed write is not reported.
     void SaveSettings();
 };
 

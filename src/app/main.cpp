@@ -5,9 +5,9 @@
 
 int main(int argc, char* argv[])
 {
+    // The 3-D view's surface format must be the default before any window.
     SetDefaultGlSurfaceFormat();
     QApplication application(argc, argv);
-    InstallTraceCategory();
     TheApp().InitInstance();
     return 0;
 }

@@ -1,13 +1,22 @@
 #pragma once
-// The main dialog. (Interface sketch: the dialog itself is built on top of it.)
+// The main dialog (template 102): the survey and sensor inputs, the tab page
+// with the map window, the 3-D view and the hidden browser page, and the
+// step-by-step solution workflow.
 
 #include "app/SurveySettings.h"
 #include "solutions/Solutions.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QPointer>
+
+#include <functional>
 #include <string>
 
+class CBrowserWindow;
 class CMag3DView;
+class CMagneticMap;
+class CTabControl;
 class QPainter;
 class QRect;
 
@@ -15,21 +24,127 @@ class CTyloDlg : public QDialog
 {
     Q_OBJECT
 public:
+    // Control ids of template 102 and of the page windows.
+    enum : int {
+        IDOK = 1, // SOLUTION
+        IDCANCEL = 2, // Close
+        IDC_MAP = 101,
+        IDC_VIEW = 102,
+        IDC_BROWSER = 104,
+        IDC_TAB = 1000,
+        IDC_STATUS = 1001,
+        IDC_HEADING = 1002,
+        IDC_HEADING_SPIN = 1003,
+        IDC_LONGITUDE = 1004,
+        IDC_LATITUDE = 1005,
+        IDC_EAST_WEST = 1006,
+        IDC_NORTH_SOUTH = 1007,
+        IDC_ROTATION = 1008,
+        IDC_TILT = 1009,
+        IDC_ROTATION_SPIN = 1010,
+        IDC_TILT_SPIN = 1011,
+        IDC_MODEL_YEAR = 1013,
+        IDC_SENSOR_TYPE = 1015,
+        IDC_TILT_LABEL = 1016,
+        IDC_ROTATION_LABEL = 1017,
+        IDC_COPY = 1020,
+        IDC_PRINT = 1021,
+        IDC_SIMPLIFY = 1022,
+        IDC_HELP_TEXT = 1023,
+        IDC_NEXT = 1024,
+        IDC_START_OVER = 1025,
+        IDC_MANUAL = 1026,
+    };
+
     explicit CTyloDlg(QWidget* parent = nullptr);
     ~CTyloDlg() override;
 
-    // Working copy of the inputs (all of SurveySettings but the model year).
+    // Working copy of the inputs (all of SurveySettings but the model year,
+    // which is the application object's).
     double heading = 0, latitude = 0, longitude = 0, rotation = 0, tilt = 90;
     int south = 0, west = 0, sensorType = 0;
     int drawType = 0; // read by the 3-D view during drags
     std::string modelYearText;
+
+    // Initialises the dialog (once) and runs it modally; returns the dialog's
+    // result code.
+    int DoModal();
+    // Loads the solutions table, creates the page windows and fills the
+    // controls. DoModal calls it before the dialog shows; a dialog shown
+    // without DoModal must call it first. Runs once.
+    bool OnInitDialog();
 
     // Services for the child windows.
     // forView 0: angle = tilt. forView != 0: angle = 90 - tilt, or 90 for the
     // one-axis "Orlan" sensor. Degrees.
     void GetSensorOrientation(int forView, double& angle, double& rotation, double& heading,
                               int& sensorType) const;
+    // A site picked on a map: signed longitude and latitude (east and north
+    // positive) and the heading, degrees.
     void SetSiteFromMap(double longitude, double latitude, double heading);
-    void SetStatusText(const std::string& text); // Windows-1252 bytes
+    void SetStatusText(const std::string& text); // single-byte text
+    // Draws the 3-D view's last snapshot into rect; scan lines drawn, or 0.
     int DrawSensorSnapshot(QPainter& painter, const QRect& rect);
+
+    // Data exchange: the controls into the members, and the members
+    // (numbers formatted first) into the controls.
+    void ReadInputs();
+    void ShowInputs();
+    void UpdateSensorControls();
+    void UpdateHelpText();
+    // Looks up the recommended tilt and rotation for the inputs.
+    void ComputeSolution();
+
+    // The control with the given id of template 102, or nullptr.
+    QWidget* GetDlgItem(int id) const;
+    CMagneticMap* Map() const;
+    CMag3DView* View() const;
+    CBrowserWindow* Browser() const; // nullptr when the page could not be made
+    CTabControl* TabControl() const { return m_tab; }
+
+    // Every message box of the program goes through this one function, so
+    // that tests can answer them. An empty function restores the real box.
+    using MessageBoxFunction = std::function<void(QWidget* parent, const QString& text)>;
+    static void SetMessageBoxFunction(MessageBoxFunction function);
+    // A modal box with the warning icon; text in single bytes.
+    static void WarningBox(QWidget* parent, const std::string& text);
+
+    CSolutions m_solutions;
+    int m_solutionsLoaded = 0;
+    int m_step = 0;
+    std::string m_statusText = "Status text";
+    std::string m_helpText;
+    std::string m_solutionText;
+    std::string m_tiltLabel, m_rotationLabel;
+
+private:
+    void CreateControls();
+    void DoDataExchange(bool saveAndValidate);
+    void FormatNumberTexts();
+    void ParseNumberTexts();
+    std::string SensorPageStatus() const;
+    void ShowSensorPage();
+    void ShowMapPage(int tab);
+    void RefuseSolution(const std::string& text);
+
+    // Handlers of the controls' notifications and of the buttons.
+    void OnOK(); // SOLUTION
+    void OnNext();
+    void OnStartOver();
+    void OnInputChanged();
+    void OnSensorTypeChanged();
+    void OnSimplifyClicked();
+    void OnTabSelChange(int tab);
+    void OnCopyButton();
+    void OnPrintButton();
+
+    QHash<int, QWidget*> m_controls;
+    CTabControl* m_tab = nullptr;
+    QPointer<CMagneticMap> m_map;
+    QPointer<CMag3DView> m_view;
+    QPointer<CBrowserWindow> m_browser;
+    bool m_initialised = false;
+
+    // Texts of the five number edits.
+    std::string m_headingText, m_latitudeText, m_longitudeText, m_rotationText, m_tiltText;
 };

@@ -2,7 +2,12 @@
 // The window system's services (clipboard, printing, the PDF manual, the
 // trace category), in one place for the Qt layer.
 
+#include <QFont>
 #include <QLoggingCategory>
+#include <QRect>
+#include <QString>
+
+#include <string>
 
 Q_DECLARE_LOGGING_CATEGORY(lcTrace)
 
@@ -12,3 +17,25 @@ void InstallTraceCategory();
 
 // Surface format for the 3-D view; must be set before the QApplication exists.
 void SetDefaultGlSurfaceFormat();
+
+// The program's texts are single-byte strings (the degree sign is byte 176);
+// these convert them where they meet Qt. Characters a single byte cannot hold
+// become '?'.
+inline QString FromSingleByte(const std::string& text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+inline std::string ToSingleByte(const QString& text)
+{
+    return text.toLatin1().toStdString();
+}
+
+// Dialog templates are laid out in dialog units of the 8-point dialog font at
+// 96 dpi: 1 unit is 1.5 pixels across and 1.625 pixels down, rounded as
+// Windows rounds them.
+QRect DialogUnitsToPixels(int x, int y, int width, int height);
+
+// The system's GUI font at the largest size, up to 8 points at 96 dpi, whose
+// average character is no wider than the dialog font's (6 pixels), so that
+// the texts fit the controls laid out in dialog units.
+QFont DialogFont();

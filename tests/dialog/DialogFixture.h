@@ -1,0 +1,95 @@
+#pragma once
+// A main dialog opened for real (shown, under Xvfb), with its message boxes
+// recorded instead of shown, the settings file in a folder of the test's own
+// and the program folder beside the built programs.
+
+#include "app/TyloApp.h"
+#include "dialog/TyloDlg.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+class DialogFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_temp.isValid());
+        TheApp() = CTyloApp{};
+        TheApp().programFolder = TYLO_BIN_DIR;
+        TheApp().m_profilePath = TempPath("tylo.ini");
+        CTyloDlg::SetMessageBoxFunction([this](QWidget* parent, const QString& text) {
+            m_boxes << text;
+            m_boxParentVisible << (parent && parent->isVisible());
+        });
+    }
+
+    void TearDown() override
+    {
+        CTyloDlg::SetMessageBoxFunction({});
+        TheApp().m_mainWnd = nullptr;
+    }
+
+    std::string TempPath(const char* name) const
+    {
+        return m_temp.filePath(QString::fromLatin1(name)).toStdString();
+    }
+
+    // Constructs the dialog, lets prepare set its inputs as the application
+    // object does, initialises and shows it.
+    std::unique_ptr<CTyloDlg> Open(const std::function<void(CTyloDlg&)>& prepare = {})
+    {
+        auto dialog = std::make_unique<CTyloDlg>();
+        if (prepare)
+            prepare(*dialog);
+        TheApp().m_mainWnd = dialog.get();
+        dialog->OnInitDialog();
+        dialog->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        return dialog;
+    }
+
+    static QLineEdit* Edit(const CTyloDlg& dialog, int id)
+    {
+        return qobject_cast<QLineEdit*>(dialog.GetDlgItem(id));
+    }
+    static QComboBox* Combo(const CTyloDlg& dialog, int id)
+    {
+        return qobject_cast<QComboBox*>(dialog.GetDlgItem(id));
+    }
+    // Replaces the edit's text by typing, as a user does.
+    static void Type(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    }
+
+    static std::string ReadFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static void WriteFile(const std::string& path, const std::string& text)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    QTemporaryDir m_temp;
+    QStringList m_boxes;
+    QList<bool> m_boxParentVisible;
+};
