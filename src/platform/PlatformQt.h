@@ -4,6 +4,9 @@
 
 #include <QLoggingCategory>
 
+class QByteArray;
+class QImage;
+
 Q_DECLARE_LOGGING_CATEGORY(lcTrace)
 
 // Routes the core's trace lines to the "tylo.trace" logging category (off by
@@ -12,3 +15,9 @@ void InstallTraceCategory();
 
 // Surface format for the 3-D view; must be set before the QApplication exists.
 void SetDefaultGlSurfaceFormat();
+
+// Puts a picture on the clipboard: as an image, and, when packedDib is not
+// empty, also as "image/bmp" data holding a 14-byte BMP file header followed
+// by the packed DIB (header, colour table, pixels) byte for byte. The
+// clipboard keeps the data; nothing is reported when it cannot take it.
+void SetClipboardDib(const QByteArray& packedDib, const QImage& image);
