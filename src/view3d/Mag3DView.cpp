@@ -56,8 +56,7 @@ void CMag3DView::initializeGL()
 
     // A new context starts with identity matrices and no depth test; Qt
     // calls resizeGL only on a real resize.
-    const QSize fb = FramebufferSize();
-    resizeGL(fb.width(), fb.height());
+    resizeGL(width(), height());
 }
 
 void CMag3DView::ReleaseGl()
@@ -75,7 +74,8 @@ void CMag3DView::ReleaseGl()
 
 void CMag3DView::resizeGL(int w, int h)
 {
-    glViewport(0, 0, w, h);
+    const QSize fb = FramebufferSize();
+    glViewport(0, 0, fb.width(), fb.height());
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     const double aspect = h == 0 ? double(w) : double(w) / double(h);
