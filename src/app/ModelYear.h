@@ -17,7 +17,8 @@ LocalDate SystemLocalDate();
 
 extern const char kModelYearWarning[];
 
-// Fills programFolder (the folder of exePath, without a trailing separator),
+// Fills programFolder (exePath cut at its last separator; the whole of exePath
+// when it holds none),
 // settings.modelYear and settings.modelYearText from the date the clock
 // gives. A year outside 1900..2029 is replaced by 2029 and warn is set: the
 // window layer then shows kModelYearWarning. Returns 1.

@@ -1,8 +1,78 @@
 #include "platform/Platform.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <pwd.h>
+#include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+namespace {
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// A new file beside the target with a name nobody can have prepared for us:
+// O_EXCL with O_NOFOLLOW refuses anything already there, link or not.
+int CreateTemporaryBeside(const std::string& path, std::string& tempPath)
+{
+    std::random_device random;
+    const std::string stem = FolderOf(path) + "/." + NameOf(path) + ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[20];
+        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
+        tempPath = stem + suffix;
+        const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+void SyncFolder(const std::string& folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+} // namespace
 
 std::string ExecutablePath()
 {
@@ -30,6 +100,118 @@ std::string UserConfigFolder()
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg && *xdg == '/')
         return xdg;
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "") + "/.config";
+    std::string home;
+    if (const char* env = std::getenv("HOME"); env && *env) {
+        home = env;
+    } else {
+        std::vector<char> buffer(16384);
+        passwd entry{};
+        passwd* found = nullptr;
+        if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found
+            && found->pw_dir && *found->pw_dir)
+            home = found->pw_dir;
+    }
+    if (home.empty())
+        return {};
+    return home + "/.config";
+}
+
+bool MakeFolder(const std::string& path, bool userOnly)
+{
+    if (path.empty())
+        return false;
+    if (mkdir(path.c_str(), userOnly ? 0700 : 0755) == 0)
+        return true;
+    if (errno != EEXIST)
+        return false;
+    struct stat info{};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool FolderWritable(const std::string& path)
+{
+    struct stat info{};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)
+           && access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+bool CanReplaceFile(const std::string& path)
+{
+    if (path.empty() || !FolderWritable(FolderOf(path)))
+        return false;
+    struct stat info{};
+    if (lstat(path.c_str(), &info) != 0)
+        return errno == ENOENT;
+    return S_ISREG(info.st_mode) && access(path.c_str(), W_OK) == 0;
+}
+
+FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes)
+{
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? FileRead::Missing : FileRead::Failed;
+    struct stat info{};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
+        || static_cast<unsigned long long>(info.st_size) > maxBytes) {
+        close(fd);
+        return FileRead::Failed;
+    }
+    std::string out;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            close(fd);
+            return FileRead::Failed;
+        }
+        if (n == 0)
+            break;
+        if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
+            close(fd);
+            return FileRead::Failed;
+        }
+        out.append(chunk, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    bytes.swap(out);
+    return FileRead::Read;
+}
+
+bool ReplaceFile(const std::string& path, const std::string& bytes)
+{
+    if (!CanReplaceFile(path))
+        return false;
+    struct stat previous{};
+    const bool existed = lstat(path.c_str(), &previous) == 0;
+
+    std::string tempPath;
+    const int fd = CreateTemporaryBeside(path, tempPath);
+    if (fd < 0)
+        return false;
+    if (existed)
+        fchmod(fd, previous.st_mode & 0777); // best effort: some file systems have no modes
+    bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    // rename() replaces whatever is at path, a symbolic link included, and
+    // never writes through it.
+    if (!ok || rename(tempPath.c_str(), path.c_str()) != 0) {
+        unlink(tempPath.c_str());
+        return false;
+    }
+    SyncFolder(FolderOf(path));
+    return true;
+}
+
+bool LocalYearMonth(int& year, int& month)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (now == static_cast<std::time_t>(-1) || !localtime_r(&now, &local))
+        return false;
+    year = local.tm_year + 1900;
+    month = local.tm_mon + 1;
+    return true;
 }

@@ -3,6 +3,7 @@
 // another platform's build changes only this folder. The Qt layer's services
 // (clipboard, printing, opening the manual) are in PlatformQt.h.
 
+#include <cstddef>
 #include <string>
 
 // Full path of the running program's executable file.
@@ -12,8 +13,46 @@ std::string ExecutablePath();
 // or the folder named by the environment variable TYLO_SHARED_DATA_DIR.
 std::string SharedDataFolder();
 
-// The user's configuration folder: $XDG_CONFIG_HOME, else ~/.config.
+// The user's configuration folder: $XDG_CONFIG_HOME, else ~/.config (the home
+// folder from the password database when HOME is unset). Empty when neither
+// is known.
 std::string UserConfigFolder();
 
 // The path separator of file names on this platform.
 constexpr char kPathSeparator = '/';
+
+// Makes the folder path unless it exists (its parent must exist). New folders
+// are writable by their owner only (userOnly: readable by the owner only too),
+// never by everyone. True when path is a folder afterwards.
+bool MakeFolder(const std::string& path, bool userOnly = false);
+
+// True when this process may create and remove files in the folder.
+bool FolderWritable(const std::string& path);
+
+// True when ReplaceFile(path, ...) may succeed: the folder holding path is
+// writable, and path is either absent or a regular file (not a symbolic link)
+// that this process may write.
+bool CanReplaceFile(const std::string& path);
+
+enum class FileRead
+{
+    Read,    // bytes hold the whole file
+    Missing, // there is no file at path
+    Failed,  // something is there but could not be read whole: no permission,
+             // not a regular file (a folder, a FIFO, a device), or over maxBytes
+};
+
+// Reads a regular file whole. Never blocks on a FIFO or device at path.
+FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes);
+
+// Replaces the file's contents as one step: the bytes go to a new file in the
+// same folder, are flushed to the disk, and that file is renamed over path.
+// A failure at any point (disk full, file size limit, no permission) leaves
+// the previous file as it was and returns false. Refuses (false) when path
+// is a symbolic link or anything else but a regular file, and when an
+// existing file may not be written by this process. An existing file's
+// permission bits are kept; a new file gets 0666 less the umask.
+bool ReplaceFile(const std::string& path, const std::string& bytes);
+
+// Today's date in the local time zone; false when the system cannot tell.
+bool LocalYearMonth(int& year, int& month);

@@ -26,17 +26,27 @@ public:
     CSolutions();
 
     // Reads "solutions.ini". Returns 0 (error empty) or -1 with error set to
-    // "CSolutions: Can not open file <path>" or
-    // "CSolutions: [AREAS] section incomplete".
+    // "CSolutions: Can not open file <path>" (the tables keep what they held)
+    // or "CSolutions: [AREAS] section incomplete" (the areas read so far stay,
+    // no solutions). The no-solution text survives a load that doesn't set it.
     int Load(const std::string& path, std::string& error);
 
-    // The same from text already in memory (path only names it in messages).
+    // The same from the file's bytes already in memory; fails only with the
+    // incomplete-section message.
     int LoadText(const std::string& text, std::string& error);
 
+    // Finds the first area, in byte order of the names, that holds the line:
+    // heading in degrees from magnetic north (any value; folded by steps of
+    // 180 and tried reversed), inclination in degrees. area is written only
+    // when found.
     bool FindArea(double heading, double inclination, std::string& area) const;
 
     // label always receives the solution's label or the no-solution text;
     // the other outputs are written only when a solution is found.
+    // @param magnetometer name as in the file, matched exactly ("Generic", "Orlan")
+    // @param heading magnetic heading of the survey line, degrees
+    // @param inclination of the field at the site, degrees
+    // @param tilt, rotation recommended mounting, degrees
     bool FindSolution(const std::string& magnetometer, double heading, double inclination,
                       std::string& label, std::string& note, double& tilt, double& rotation,
                       int& usable) const;

@@ -1,0 +1,51 @@
+#include "app/ModelYear.h"
+
+#include <gtest/gtest.h>
+
+TEST(ModelYear, FollowsTheClockUpTo2029)
+{
+    struct Case { int year, month; double modelYear; const char* text; bool warn; };
+    const Case cases[] = {
+        {2025, 12, 2025 + 11 / 12.0, "2025.92", false},
+        {2025, 1, 2025.0, "2025.00", false},
+        {1900, 1, 1900.0, "1900.00", false},
+        {2029, 12, 2029 + 11 / 12.0, "2029.92", false},
+        {2030, 1, 2029.0, "2029.00", true},
+        {2031, 7, 2029.5, "2029.50", true},
+        {1899, 12, 2029 + 11 / 12.0, "2029.92", true},
+    };
+    for (const Case& c : cases) {
+        SurveySettings s;
+        std::string folder;
+        bool warn = !c.warn;
+        EXPECT_EQ(InitModelYear("/opt/tylo/bin/tylo", folder, s, warn, [&] { return LocalDate{c.year, c.month}; }), 1);
+        EXPECT_DOUBLE_EQ(s.modelYear, c.modelYear) << c.year << "-" << c.month;
+        EXPECT_EQ(s.modelYearText, c.text) << c.year << "-" << c.month;
+        EXPECT_EQ(warn, c.warn) << c.year << "-" << c.month;
+    }
+}
+
+TEST(ModelYear, ProgramFolderIsTheExecutablesFolder)
+{
+    struct Case { const char* exe; const char* folder; };
+    const Case cases[] = {
+        {"/opt/tylo/bin/tylo", "/opt/tylo/bin"},
+        {"/tylo", ""},
+        {"tylo", "tylo"},
+    };
+    for (const Case& c : cases) {
+        SurveySettings s;
+        std::string folder = "unset";
+        bool warn = false;
+        InitModelYear(c.exe, folder, s, warn, [] { return LocalDate{2025, 6}; });
+        EXPECT_EQ(folder, c.folder) << c.exe;
+    }
+}
+
+TEST(ModelYear, SystemClockGivesAPlausibleDate)
+{
+    const LocalDate today = SystemLocalDate();
+    EXPECT_GE(today.year, 2024);
+    EXPECT_GE(today.month, 1);
+    EXPECT_LE(today.month, 12);
+}

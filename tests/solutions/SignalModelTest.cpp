@@ -1,0 +1,89 @@
+// The signal of a cesium sensor for every survey direction.
+#include "common/Trace.h"
+#include "maps/SignalModel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<double> Signal(double declination, double inclination, double polar, double rotation)
+{
+    std::vector<double> values(360, -1.0);
+    ComputeSignal(declination, inclination, polar, rotation, 1.0, values.data(), 360);
+    return values;
+}
+
+TEST(SignalModel, AnUnrotatedOneAxisSensorSeesTheSameFieldAngleEverywhere)
+{
+    // Axis straight down, field 60 degrees below the horizontal: B = 30.
+    for (double v : Signal(10, 60, 90, 0))
+        EXPECT_NEAR(v, std::sin(120 * M_PI / 180), 1e-12);
+}
+
+TEST(SignalModel, AnAxisAlongTheLineGivesSinTwiceTheBearing)
+{
+    const std::vector<double> values = Signal(0, 0, 0, 0);
+    for (int i = 0; i < 360; ++i)
+        EXPECT_NEAR(values[i], std::fabs(std::sin(2 * i * M_PI / 180)), 1e-12) << "bearing " << i;
+    for (int i : {0, 90, 180, 270})
+        EXPECT_NEAR(values[i], 0, 1e-12);
+    for (int i : {45, 135, 225, 315})
+        EXPECT_NEAR(values[i], 1, 1e-12);
+}
+
+TEST(SignalModel, ANegativeDeclinationCountsFromNorthAsItsPositiveTwin)
+{
+    EXPECT_EQ(Signal(-20, 35, 60, 25), Signal(340, 35, 60, 25));
+}
+
+TEST(SignalModel, BearingsTurnClockwiseAndRotationTurnsTheAxisToStarboard)
+{
+    struct Case { double declination, inclination, polar, rotation; int bearing; double value; };
+    const Case cases[] = {
+        // Axis 45 degrees down from forward, horizontal field.
+        {10, 0, 45, 0, 10, 1},   // line to magnetic north: B = 45
+        {10, 0, 45, 0, 100, 0},  // line to magnetic east: the field lies across the axis
+        // Axis level and to starboard; magnetic north at 330.
+        {-30, 0, 90, 90, 240, 0}, // magnetic north to starboard: along the axis
+        {-30, 0, 90, 90, 285, 1}, // magnetic north 45 degrees to starboard
+        {-30, 0, 90, -90, 285, 1},
+        {-30, 0, 90, 90, 60, 0},  // magnetic north to port: along the axis, reversed
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(Signal(c.declination, c.inclination, c.polar, c.rotation)[c.bearing], c.value, 1e-12)
+            << "declination " << c.declination << " bearing " << c.bearing;
+}
+
+TEST(SignalModel, StaysDefinedWhereTheFieldRunsAlongTheAxis)
+{
+    // Axis put on the field of bearing 0; rounding may carry cos B past 1.
+    for (int d = 0; d < 360; d += 7) {
+        for (int inc = -85; inc <= 85; inc += 10) {
+            const double D = d * M_PI / 180, I = inc * M_PI / 180;
+            const double polar = std::acos(std::cos(I) * std::cos(D)) * 180 / M_PI;
+            const double rotation = std::atan2(std::cos(I) * std::sin(D), std::sin(I)) * 180 / M_PI;
+            double value = -1;
+            ComputeSignal(d, inc, polar, rotation, 1.0, &value, 1);
+            ASSERT_FALSE(std::isnan(value)) << "declination " << d << " inclination " << inc;
+            EXPECT_NEAR(value, 0, 1e-6);
+        }
+    }
+}
+
+std::vector<std::string> g_traced;
+
+TEST(SignalModel, TracesItsInputsAndWritesNothingForNoValues)
+{
+    double untouched = -1;
+    SetTraceSink([](const char* line) { g_traced.emplace_back(line); });
+    ComputeSignal(-20.5, 60, 90, 0, 1.0, &untouched, 0);
+    SetTraceSink(nullptr);
+    EXPECT_EQ(untouched, -1);
+    EXPECT_EQ(g_traced, std::vector<std::string>{"d_mag=-20.500000 i_mag=60.000000 dip=90.000000 rot=0.000000\n"});
+}
+
+} // namespace
