@@ -4,6 +4,10 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 #include <QSurfaceFormat>
 
 #include <cmath>
@@ -59,4 +63,37 @@ QFont DialogFont()
             break;
     }
     return font;
+void SetClipboardDib(const QByteArray& packedDib, const QImage& image)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    auto* data = new QMimeData;
+    if (!image.isNull())
+        data->setImageData(image);
+    if (packedDib.size() >= 40) {
+        const auto* dib = reinterpret_cast<const unsigned char*>(packedDib.constData());
+        const auto le32 = [](const unsigned char* p) {
+            return static_cast<quint32>(p[0]) | static_cast<quint32>(p[1]) << 8 |
+                   static_cast<quint32>(p[2]) << 16 | static_cast<quint32>(p[3]) << 24;
+        };
+        // The pixels start after the header and the colour table: biClrUsed
+        // entries, or all 2^bits of them when it is 0 at 8 bits and fewer.
+        const quint32 headerSize = le32(dib);
+        const quint32 bitCount = static_cast<quint32>(dib[14] | dib[15] << 8);
+        quint32 colours = le32(dib + 32);
+        if (colours == 0 && bitCount <= 8)
+            colours = 1u << bitCount;
+        const quint32 fileSize = 14u + static_cast<quint32>(packedDib.size());
+        const quint32 bitsOffset = 14u + headerSize + 4u * colours;
+        QByteArray file(14, '\0');
+        file[0] = 'B';
+        file[1] = 'M';
+        for (int i = 0; i < 4; ++i) {
+            file[2 + i] = static_cast<char>(fileSize >> (8 * i));
+            file[10 + i] = static_cast<char>(bitsOffset >> (8 * i));
+        }
+        data->setData(QStringLiteral("image/bmp"), file + packedDib);
+    }
+    clipboard->setMimeData(data);
 }

@@ -9,6 +9,9 @@
 
 #include <string>
 
+class QByteArray;
+class QImage;
+
 Q_DECLARE_LOGGING_CATEGORY(lcTrace)
 
 // Routes the core's trace lines to the "tylo.trace" logging category (off by
@@ -39,3 +42,8 @@ QRect DialogUnitsToPixels(int x, int y, int width, int height);
 // average character is no wider than the dialog font's (6 pixels), so that
 // the texts fit the controls laid out in dialog units.
 QFont DialogFont();
+// Puts a picture on the clipboard: as an image, and, when packedDib is not
+// empty, also as "image/bmp" data holding a 14-byte BMP file header followed
+// by the packed DIB (header, colour table, pixels) byte for byte. The
+// clipboard keeps the data; nothing is reported when it cannot take it.
+void SetClipboardDib(const QByteArray& packedDib, const QImage& image);
