@@ -63,6 +63,8 @@ QFont DialogFont()
             break;
     }
     return font;
+}
+
 void SetClipboardDib(const QByteArray& packedDib, const QImage& image)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
