@@ -297,7 +297,8 @@ bool ParseShdf(const char* data, std::size_t size, MagneticModel& out)
         if (*b == '%') {
             if (inRecords)
                 break; // a second model begins: only the first is used
-            const char* colon = static_cast<const char*>(std::memchr(b, ':', static_cast<std::size_t>(e - b)));
+            const char* colon =
+                static_cast<const char*>(std::memchr(b, ':', static_cast<std::size_t>(e - b)));
             if (!colon)
                 continue;
             const std::string key(b + 1, colon);
@@ -320,7 +321,7 @@ bool ParseShdf(const char* data, std::size_t size, MagneticModel& out)
             model.nMax = static_cast<int>(degree);
             if (!haveSecVarDegree)
                 secVarDegree = degree;
-            model.nMaxSecVar = static_cast<int>(secVarDegree < 0 ? 0 : secVarDegree > degree ? degree : secVarDegree);
+            model.nMaxSecVar = static_cast<int>(std::clamp(secVarDegree, 0L, degree));
             Allocate(model);
             inRecords = true;
         }
@@ -406,7 +407,8 @@ bool LoadMagneticModel(const std::string& path, MagneticModel& model)
 
 MovedCoefficients MoveCoefficients(const MagneticModel& model, double modelYear)
 {
-    const std::size_t have = std::min({model.g.size(), model.h.size(), model.gDot.size(), model.hDot.size()});
+    const std::size_t have =
+        std::min({model.g.size(), model.h.size(), model.gDot.size(), model.hDot.size()});
     MovedCoefficients moved;
     moved.nMax = DegreeThatFits(model.nMax, have);
     const std::size_t count = TermCount(moved.nMax);
