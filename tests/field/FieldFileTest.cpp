@@ -43,8 +43,10 @@ MagneticModel ModelFromText(const std::string& text)
 void ExpectSameField(const MagneticModel& actual, const MagneticModel& expected)
 {
     for (const Site& s : kSites) {
-        const GeomagneticElements a = EvaluateMagneticModel(actual, s.year, s.longitude, s.latitude, s.height);
-        const GeomagneticElements e = EvaluateMagneticModel(expected, s.year, s.longitude, s.latitude, s.height);
+        const GeomagneticElements a =
+            EvaluateMagneticModel(actual, s.year, s.longitude, s.latitude, s.height);
+        const GeomagneticElements e =
+            EvaluateMagneticModel(expected, s.year, s.longitude, s.latitude, s.height);
         EXPECT_EQ(a.X, e.X) << "year " << s.year << " lat " << s.latitude;
         EXPECT_EQ(a.Y, e.Y) << "year " << s.year << " lat " << s.latitude;
         EXPECT_EQ(a.Z, e.Z) << "year " << s.year << " lat " << s.latitude;
@@ -204,7 +206,8 @@ TEST(CoefficientFile, VariantsGiveExactlyTheFieldOfTheirReference)
     for (const Variant& v : kVariants) {
         SCOPED_TRACE(v.what);
         const MagneticModel model = ModelFromText(v.change(ReadText(TestDataPath(v.file))));
-        const MagneticModel reference = ModelFromText(v.referenceChange(ReadText(TestDataPath(v.referenceFile))));
+        const MagneticModel reference =
+            ModelFromText(v.referenceChange(ReadText(TestDataPath(v.referenceFile))));
         ExpectSameField(model, reference);
     }
 }
@@ -253,8 +256,10 @@ TEST(CoefficientFile, DateMovesCoefficientsAlongTheirRates)
                 return CoefficientLine(n, m, g + dt * gDot, h + dt * hDot, 777.0, -777.0);
             }));
         for (const Site& s : kSites) {
-            const GeomagneticElements a = EvaluateMagneticModel(model, 2025.0 + dt, s.longitude, s.latitude, s.height);
-            const GeomagneticElements b = EvaluateMagneticModel(moved, 2025.0, s.longitude, s.latitude, s.height);
+            const GeomagneticElements a =
+                EvaluateMagneticModel(model, 2025.0 + dt, s.longitude, s.latitude, s.height);
+            const GeomagneticElements b =
+                EvaluateMagneticModel(moved, 2025.0, s.longitude, s.latitude, s.height);
             EXPECT_NEAR(a.X, b.X, 1e-9);
             EXPECT_NEAR(a.Y, b.Y, 1e-9);
             EXPECT_NEAR(a.Z, b.Z, 1e-9);
@@ -369,8 +374,10 @@ TEST_F(InTempFolder, UnreadableFileFailsAndLeavesTheRecordAsItWas)
         {"SHDF without IntStaticDeg", "%ModelStartYear: 2025\nI,1,0,-29351.8,,12,\n"},
         {"SHDF without ModelStartYear", "%IntStaticDeg: 1\nI,1,0,-29351.8,,12,\n"},
         {"SHDF of degree 5000", "%ModelStartYear: 2025\n%IntStaticDeg: 5000\nI,1,0,-29351.8,,12,\n"},
-        {"SHDF of a degree beyond int", "%ModelStartYear: 2025\n%IntStaticDeg: 99999999999999999999\nI,1,0,1,,1,\n"},
-        {"SHDF records of other fields only", "%ModelStartYear: 2025\n%IntStaticDeg: 1\nE,1,0,-29351.8,,12,\n"},
+        {"SHDF of a degree beyond int",
+         "%ModelStartYear: 2025\n%IntStaticDeg: 99999999999999999999\nI,1,0,1,,1,\n"},
+        {"SHDF records of other fields only",
+         "%ModelStartYear: 2025\n%IntStaticDeg: 1\nE,1,0,-29351.8,,12,\n"},
         {"bytes", "\0\x01\xff\n\0"s},
     };
     for (const Case& c : cases) {
