@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Builds Tylo and runs every test: the whole suite under Xvfb with Mesa.
+# Builds Tylo and runs every test:
+#   1. the normal build's whole suite under Xvfb with Mesa;
+#   2. the same suite again in a build with AddressSanitizer and
+#      UndefinedBehaviorSanitizer;
+#   3. the fuzz targets' corpora replayed (clang, sanitizers on).
 # Called by the README's test command (and so by CI) after the packages are in.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 
 jobs=$(nproc)
 runtime=$(mktemp -d)   # mktemp -d makes it 0700, as Qt wants
@@ -16,3 +21,16 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 echo "== tests"
 "${xvfb[@]}" ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTYLO_SANITIZE=address,undefined \
+  -DTYLO_BUILD_BENCH=OFF
+cmake --build build-asan -j "$jobs"
+echo "== tests under the sanitizers"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  "${xvfb[@]}" ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== fuzz corpora replayed"
+scripts/fuzz.sh replay

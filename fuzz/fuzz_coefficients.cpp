@@ -1,0 +1,19 @@
+// The plain coefficient reader on any bytes: no crash, no hang, no unbounded
+// allocation; a model it accepts evaluates to finite or NaN numbers without
+// trapping.
+#include "field/wmmlib/geomagnetismlibrary.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 0 && data[0] == '%')
+        return 0; // that is the SHDF reader's input
+    MagneticModel model;
+    if (ParseMagneticModel(reinterpret_cast<const char*>(data), size, model)) {
+        EvaluateMagneticModel(model, 2027.5, 240.0, -80.0, 100.0);
+        EvaluateMagneticModel(model, model.epoch, 0.0, 90.0, 0.0);
+    }
+    return 0;
+}

@@ -1,0 +1,18 @@
+// The SHDF reader on any bytes after its leading '%'.
+#include "field/wmmlib/geomagnetismlibrary.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::string text = "%";
+    text.append(reinterpret_cast<const char*>(data), size);
+    MagneticModel model;
+    if (ParseMagneticModel(text.data(), text.size(), model)) {
+        EvaluateMagneticModel(model, 2027.5, 240.0, -80.0, 100.0);
+        EvaluateMagneticModel(model, model.epoch, 0.0, -90.0, 0.0);
+    }
+    return 0;
+}
