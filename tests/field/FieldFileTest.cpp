@@ -267,6 +267,12 @@ TEST(CoefficientFile, DateMovesCoefficientsAlongTheirRates)
     }
 }
 
+TEST(Field, AModelWithoutCoefficientsHasNoField)
+{
+    const GeomagneticElements e = EvaluateMagneticModel(MagneticModel{}, 2027.5, 10, 45, 0);
+    EXPECT_EQ(e.F, 0.0);
+}
+
 TEST(Field, LongitudesFrom0To360AreTheSameMeridians)
 {
     const MagneticModel model = ModelFromText(ReadText(TestDataPath("wmm/WMM.COF")));

@@ -411,23 +411,18 @@ MovedCoefficients MoveCoefficients(const MagneticModel& model, double modelYear)
         std::min({model.g.size(), model.h.size(), model.gDot.size(), model.hDot.size()});
     MovedCoefficients moved;
     moved.nMax = DegreeThatFits(model.nMax, have);
-    const std::size_t count = TermCount(moved.nMax);
+    const std::size_t count = std::min(TermCount(moved.nMax), have);
     const std::size_t lastMoved =
         std::min(count, TermCount(DegreeThatFits(std::min(model.nMaxSecVar, moved.nMax), have)));
     // No check of the date: before the epoch or past the model's five years
     // the coefficients run on along the same straight line.
     const double dt = modelYear - model.epoch;
-    moved.g.resize(count);
-    moved.h.resize(count);
+    moved.g.assign(model.g.begin(), model.g.begin() + static_cast<std::ptrdiff_t>(count));
+    moved.h.assign(model.h.begin(), model.h.begin() + static_cast<std::ptrdiff_t>(count));
     for (std::size_t i = 0; i < lastMoved; ++i) {
-        moved.g[i] = model.g[i] + dt * model.gDot[i];
-        moved.h[i] = model.h[i] + dt * model.hDot[i];
+        moved.g[i] += dt * model.gDot[i];
+        moved.h[i] += dt * model.hDot[i];
     }
-    for (std::size_t i = lastMoved; i < count; ++i) {
-        moved.g[i] = model.g[i];
-        moved.h[i] = model.h[i];
-    }
-    moved.g[0] = moved.h[0] = 0;
     return moved;
 }
 
@@ -454,15 +449,26 @@ GeocentricPoint GeodeticToGeocentric(double longitude, double latitude, double h
 SphericalField SynthesizeField(const MovedCoefficients& c, const GeocentricPoint& pt)
 {
     const int nMax = DegreeThatFits(c.nMax, std::min(c.g.size(), c.h.size()));
+    const std::size_t size = static_cast<std::size_t>(nMax) + 1;
     const double t = pt.sinPhi;
     const double u = pt.cosPhi;
     const double u2 = u * u;
 
-    // (a/r)^(n+2), and square roots of 0 .. 2N+1 with their inverses.
-    std::vector<double> work(static_cast<std::size_t>(nMax + 1) + 2 * static_cast<std::size_t>(2 * nMax + 2));
-    double* rho = work.data();
-    double* root = rho + nMax + 1;
-    double* invRoot = root + 2 * nMax + 2;
+    // Degree runs outside and order inside, so the coefficients are read in
+    // the order they are stored and the orders of one degree do not wait on
+    // each other. Per order m the recursion keeps q and q' of the two
+    // previous degrees.
+    std::vector<double> work(11 * size);
+    double* rho = work.data();               // (a/r)^(n+2)
+    double* root = rho + size;               // sqrt(k), k = 0 .. 2N+1
+    double* invRoot = root + 2 * size;       // 1/sqrt(k)
+    double* cm = invRoot + 2 * size;         // u^(m-1) cos mλ
+    double* sm = cm + size;                  // u^(m-1) sin mλ
+    double* q1 = sm + size;                  // q(n-1, m)
+    double* q2 = q1 + size;                  // q(n-2, m)
+    double* d1 = q2 + size;                  // q'(n-1, m)
+    double* d2 = d1 + size;                  // q'(n-2, m)
+
     const double ratio = kReferenceRadius / pt.r;
     rho[0] = ratio * ratio;
     for (int n = 1; n <= nMax; ++n)
@@ -471,66 +477,63 @@ SphericalField SynthesizeField(const MovedCoefficients& c, const GeocentricPoint
         root[k] = std::sqrt(static_cast<double>(k));
         invRoot[k] = k ? 1 / root[k] : 0;
     }
-
-    SphericalField f;
-
-    // m = 0: P̆ = q, dP̆/dφ' = u q'.
-    {
-        double q1 = 1, q2 = 0, d1 = 0, d2 = 0; // q, q' at n-1 and n-2
-        double sx = 0, sz = 0;
-        for (int n = 1; n <= nMax; ++n) {
-            const double q = ((2 * n - 1) * t * q1 - (n - 1) * q2) / n;
-            const double d = ((2 * n - 1) * (q1 + t * d1) - (n - 1) * d2) / n;
-            const double g = c.g[Index(n, 0)] * rho[n];
-            sz += (n + 1) * g * q;
-            sx += g * d;
-            q2 = q1;
-            q1 = q;
-            d2 = d1;
-            d1 = d;
-        }
-        f.X -= u * sx;
-        f.Z -= sz;
-    }
-
-    // m >= 1, with u^(m-1) folded into cos mλ and sin mλ.
-    double qmm = 1;                     // q(m,m)
-    double cosM = 1, sinM = 0;          // cos mλ, sin mλ
-    double uPower = 1;                  // u^(m-1)
+    double cosM = 1, sinM = 0, uPower = 1;
     for (int m = 1; m <= nMax; ++m) {
-        if (m >= 2) {
-            qmm *= root[2 * m - 1] * invRoot[2 * m];
-            uPower *= u;
-        }
         const double nextCos = cosM * pt.cosLambda - sinM * pt.sinLambda;
         sinM = sinM * pt.cosLambda + cosM * pt.sinLambda;
         cosM = nextCos;
-        const double cm = uPower * cosM;
-        const double sm = uPower * sinM;
+        cm[m] = uPower * cosM;
+        sm[m] = uPower * sinM;
+        uPower *= u;
+    }
+    q1[0] = 1; // q(0,0)
 
-        double q1 = qmm, q2 = 0, d1 = 0, d2 = 0;
+    SphericalField f;
+    for (int n = 1; n <= nMax; ++n) {
+        const double* g = c.g.data() + Index(n, 0);
+        const double* h = c.h.data() + Index(n, 0);
+        const double twoNMinus1 = 2 * n - 1;
+        // q(n,n), taken before the loop below moves q(n-1,n-1) on to q(n,n-1).
+        const double qnn = n == 1 ? 1.0 : q1[n - 1] * root[2 * n - 1] * invRoot[2 * n];
+
+        // m = 0: P̆ = q, dP̆/dφ' = u q'.
+        const double q0 = (twoNMinus1 * t * q1[0] - (n - 1) * q2[0]) / n;
+        const double d0 = (twoNMinus1 * (q1[0] + t * d1[0]) - (n - 1) * d2[0]) / n;
+        q2[0] = q1[0];
+        q1[0] = q0;
+        d2[0] = d1[0];
+        d1[0] = d0;
+
+        // 0 < m < n: the recursion in n.
         double sx = 0, sy = 0, sz = 0;
-        for (int n = m;;) {
-            const std::size_t i = Index(n, m);
-            const double a = (c.g[i] * cm + c.h[i] * sm) * rho[n];
-            const double b = (c.g[i] * sm - c.h[i] * cm) * rho[n];
-            sz += (n + 1) * a * q1;
-            sy += b * q1;
-            sx += a * (u2 * d1 - m * t * q1);
-            if (++n > nMax)
-                break;
+        for (int m = 1; m < n; ++m) {
             const double inv = invRoot[n - m] * invRoot[n + m];
             const double prev = root[n - 1 - m] * root[n - 1 + m];
-            const double q = ((2 * n - 1) * t * q1 - prev * q2) * inv;
-            const double d = ((2 * n - 1) * (q1 + t * d1) - prev * d2) * inv;
-            q2 = q1;
-            q1 = q;
-            d2 = d1;
-            d1 = d;
+            const double q = (twoNMinus1 * t * q1[m] - prev * q2[m]) * inv;
+            const double d = (twoNMinus1 * (q1[m] + t * d1[m]) - prev * d2[m]) * inv;
+            q2[m] = q1[m];
+            q1[m] = q;
+            d2[m] = d1[m];
+            d1[m] = d;
+            const double a = g[m] * cm[m] + h[m] * sm[m];
+            const double b = g[m] * sm[m] - h[m] * cm[m];
+            sz += a * q;
+            sx += a * (u2 * d - m * t * q);
+            sy += m * b * q;
         }
-        f.X -= sx;
-        f.Y += m * sy;
-        f.Z -= u * sz;
+
+        // m = n: the order starts with q(n,n), whose q' is 0.
+        q1[n] = qnn;
+        q2[n] = d1[n] = d2[n] = 0;
+        const double a = g[n] * cm[n] + h[n] * sm[n];
+        const double b = g[n] * sm[n] - h[n] * cm[n];
+        sz += a * qnn;
+        sx -= n * t * a * qnn;
+        sy += n * b * qnn;
+
+        f.X -= rho[n] * (u * g[0] * d0 + sx);
+        f.Y += rho[n] * sy;
+        f.Z -= rho[n] * (n + 1) * (g[0] * q0 + u * sz);
     }
     return f;
 }
