@@ -138,6 +138,14 @@ const Variant kVariants[] = {
          return Join(kept);
      },
      "wmm/WMM.COF", kAsIs},
+    {"a short \"9999\" terminator", "wmm/WMM.COF",
+     [](const std::string& t) {
+         std::vector<std::string> kept;
+         for (const std::string& line : Lines(t))
+             kept.push_back(line.rfind("9999", 0) == 0 ? "9999" : line);
+         return Join(kept) + " 13  0  1000.0 0.0 0.0 0.0\n";
+     },
+     "wmm/WMM.COF", kAsIs},
     {"CRLF line ends", "wmm/WMM.COF",
      [](const std::string& t) {
          std::string out;
