@@ -2,7 +2,6 @@
 
 #include "field/wmmlib/geomagnetismlibrary.h"
 
-// Placeholder until the model lands: every computation fails.
 const char kCoefficientFileName[] = "WMM.COF";
 
 namespace {
@@ -15,9 +14,19 @@ bool ComputeFieldElements(double modelYear, double longitude, double latitude, d
     return ComputeFieldElementsFrom(kCoefficientFileName, modelYear, longitude, latitude, height, out);
 }
 
-bool ComputeFieldElementsFrom(const std::string&, double, double, double, double, FieldElements&)
+bool ComputeFieldElementsFrom(const std::string& path, double modelYear, double longitude,
+                              double latitude, double height, FieldElements& out)
 {
-    return false;
+    // Read afresh on every call: a file replaced or removed while the program
+    // runs counts from the next call on.
+    MagneticModel model;
+    if (!LoadMagneticModel(path, model))
+        return false;
+    const GeomagneticElements e = EvaluateMagneticModel(model, modelYear, longitude, latitude, height);
+    out.declination = e.declination;
+    out.inclination = e.inclination;
+    out.totalField = e.F;
+    return true;
 }
 
 void FieldAtPoint(float longitude, float latitude, FieldElementsF& out)

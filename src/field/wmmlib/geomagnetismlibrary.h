@@ -2,6 +2,11 @@
 // World Magnetic Model: coefficient readers and spherical-harmonic synthesis.
 // Callers outside field/ use Field.h; the command-line tool and the
 // benchmarks use this header to load a model once and evaluate it many times.
+//
+// The evaluation runs in three steps that can also be called one by one:
+// MoveCoefficients (the coefficients at the date), GeodeticToGeocentric (the
+// point on the WGS-84 ellipsoid as a geocentric sphere point) and
+// SynthesizeField (the spherical-harmonic sum), then ElementsFromSpherical.
 
 #include <cstddef>
 #include <string>
@@ -27,14 +32,67 @@ struct GeomagneticElements
     double inclination = 0;     // degrees
 };
 
+// The highest degree a coefficient file may declare. Published models stay far
+// below it (WMMHR2025: 133); a file that declares more is refused as
+// unreadable instead of sizing tables from an untrusted number.
+constexpr int kMaxModelDegree = 1000;
+
 // Reads a coefficient file: SHDF when its first character is '%', else the
-// plain format. False when the file cannot be opened or is unreadable.
+// plain format. False when the file cannot be opened or is unreadable; model
+// is then left as it was.
 bool LoadMagneticModel(const std::string& path, MagneticModel& model);
 
-// The same from text already in memory.
+// The same from text already in memory (any bytes; never reads outside
+// [data, data + size)). False, with model untouched, when the text is not a
+// model: no epoch on the first line, no coefficient of degree 1 or more, or a
+// degree above kMaxModelDegree.
 bool ParseMagneticModel(const char* data, std::size_t size, MagneticModel& model);
 
 // The field of the model moved to modelYear, at a geodetic point.
-// @param longitude, latitude degrees; @param height km above the ellipsoid.
+// @param modelYear decimal year (extrapolated without limit)
+// @param longitude, latitude degrees, east and north positive
+// @param height km above the WGS-84 ellipsoid
 GeomagneticElements EvaluateMagneticModel(const MagneticModel& model, double modelYear,
                                           double longitude, double latitude, double height);
+
+// ---- The steps of EvaluateMagneticModel --------------------------------------
+
+// Main-field coefficients at one date, same indexing as MagneticModel.
+struct MovedCoefficients
+{
+    int nMax = 0;
+    std::vector<double> g, h; // nT
+};
+
+// g(t) = g + (t - epoch) ġ, h(t) likewise, for every term up to the
+// secular-variation degree; later terms keep g and h.
+// @param modelYear decimal year t
+MovedCoefficients MoveCoefficients(const MagneticModel& model, double modelYear);
+
+// A point in geocentric spherical coordinates, with the geodetic latitude it
+// came from (needed to turn the field back into the geodetic frame).
+struct GeocentricPoint
+{
+    double cosLambda = 1, sinLambda = 0; // longitude
+    double cosPhi = 1, sinPhi = 0;       // geocentric latitude φ'
+    double r = 0;                        // distance from Earth's centre, km
+    double cosLat = 1, sinLat = 0;       // geodetic latitude φ
+};
+
+// @param longitude, latitude geodetic, degrees; @param height km above WGS-84
+GeocentricPoint GeodeticToGeocentric(double longitude, double latitude, double height);
+
+// Field components in the geocentric spherical frame: north (along φ'),
+// east, and down (towards Earth's centre), nT.
+struct SphericalField
+{
+    double X = 0, Y = 0, Z = 0;
+};
+
+// The spherical-harmonic synthesis at one point. Finite everywhere,
+// including the geographic poles.
+SphericalField SynthesizeField(const MovedCoefficients& coefficients, const GeocentricPoint& point);
+
+// Rotates the spherical components into the geodetic frame and derives
+// H, F (nT), declination and inclination (degrees).
+GeomagneticElements ElementsFromSpherical(const SphericalField& field, const GeocentricPoint& point);
