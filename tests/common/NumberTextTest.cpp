@@ -10,8 +10,9 @@ TEST(Locale, TestsRunUnderTheEnvironmentsLocale)
     // CTest runs every test under de_DE.UTF-8; make sure that locale really
     // took, otherwise the locale tests below would prove nothing.
     const char* lang = std::getenv("LC_ALL");
-    if (lang && std::strcmp(lang, "de_DE.UTF-8") == 0)
+    if (lang && std::strcmp(lang, "de_DE.UTF-8") == 0) {
         EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+    }
 }
 
 TEST(NumberText, ScanDoubleReadsLikeScanfInTheCLocale)
@@ -32,8 +33,9 @@ TEST(NumberText, ScanDoubleReadsLikeScanfInTheCLocale)
         std::size_t end = 0;
         EXPECT_EQ(ScanDouble(c.text, v, &end), c.ok) << c.text;
         EXPECT_DOUBLE_EQ(v, c.value) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(end, c.end) << c.text;
+        }
     }
 }
 
