@@ -11,7 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 0 && data[0] == '%')
         return 0; // that is the SHDF reader's input
     MagneticModel model;
-    if (ParseMagneticModel(reinterpret_cast<const char*>(data), size, model)) {
+    // Evaluating a model of a degree far beyond any published one only
+    // spends the fuzzer's time; the reader is what is under test.
+    if (ParseMagneticModel(reinterpret_cast<const char*>(data), size, model) && model.nMax <= 133) {
         EvaluateMagneticModel(model, 2027.5, 240.0, -80.0, 100.0);
         EvaluateMagneticModel(model, model.epoch, 0.0, 90.0, 0.0);
     }

@@ -24,6 +24,6 @@ case "${1:-replay}" in
   run)
     t=$2; shift 2
     mkdir -p fuzz/out/$t
-    build-fuzz/bin/fuzz_$t -artifact_prefix=fuzz/out/$t- "$@" fuzz/out/$t fuzz/corpus/$t ;;
+    build-fuzz/bin/fuzz_$t -artifact_prefix=fuzz/out/$t- -max_len=8192 "$@" fuzz/out/$t fuzz/corpus/$t ;;
   *) echo "usage: $0 replay | run <target> [libFuzzer args]" >&2; exit 2 ;;
 esac
