@@ -49,7 +49,7 @@ protected:
     std::vector<std::string> SettingsLines() const
     {
         std::vector<std::string> lines;
-        std::istringstream in(ReadFile(SettingsPath()));
+        std::istringstream in(ReadText(SettingsPath()));
         for (std::string line; std::getline(in, line);) {
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
@@ -94,7 +94,7 @@ TEST_F(AppTest, EscapeEndsTheRunAndTheFileHoldsTheInputs)
 TEST_F(AppTest, TheLastInputsComeBackInTheDialog)
 {
     std::system(("mkdir -p '" + TempPath("Brontel/tylo") + "'").c_str());
-    WriteFile(SettingsPath(), "[SURVEY PARAMETERS]\nHEADING=12.3456\nLONGITUDE=12.5W\nLATITUDE=-10S\n"
+    WriteText(SettingsPath(), "[SURVEY PARAMETERS]\nHEADING=12.3456\nLONGITUDE=12.5W\nLATITUDE=-10S\n"
                               "[SENSOR PARAMETERS]\nTYPE=1\nROTATION=30\nTILT=45\n[OPENGL]\nDRAW TYPE=1\n");
     Run([](CTyloDlg& dialog) {
         EXPECT_EQ(Edit(dialog, CTyloDlg::IDC_HEADING)->text(), "12.3456");

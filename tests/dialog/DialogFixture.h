@@ -3,6 +3,7 @@
 // recorded instead of shown, the settings file in a folder of the test's own
 // and the program folder beside the built programs.
 
+#include "TestFiles.h"
 #include "app/TyloApp.h"
 #include "dialog/TyloDlg.h"
 
@@ -14,10 +15,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 
 class DialogFixture : public ::testing::Test
@@ -77,17 +76,6 @@ protected:
         QTest::keyClicks(edit, text);
     }
 
-    static std::string ReadFile(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    static void WriteFile(const std::string& path, const std::string& text)
-    {
-        std::ofstream(path, std::ios::binary) << text;
-    }
 
     QTemporaryDir m_temp;
     QStringList m_boxes;

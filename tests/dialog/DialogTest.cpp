@@ -300,7 +300,7 @@ TEST_F(DialogTest, NumbersAreShownInTheCLocaleRoundedByTheirFormats)
     EXPECT_DOUBLE_EQ(dialog->heading, 12.3457);
 
     TheApp().SaveSettings();
-    const std::string file = ReadFile(TheApp().m_profilePath);
+    const std::string file = ReadText(TheApp().m_profilePath);
     EXPECT_NE(file.find("LATITUDE=45.00N"), std::string::npos) << file;
     EXPECT_NE(file.find("TILT=45.00"), std::string::npos) << file;
 }

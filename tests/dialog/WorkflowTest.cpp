@@ -42,8 +42,8 @@ protected:
     void SetUp() override
     {
         DialogFixture::SetUp();
-        WriteFile(TempPath("solutions.ini"), kSolutions);
-        WriteFile(TempPath("a.htm"), "<p>page</p>");
+        WriteText(TempPath("solutions.ini"), kSolutions);
+        WriteText(TempPath("a.htm"), "<p>page</p>");
         TheApp().programFolder = m_temp.path().toStdString();
     }
 
@@ -171,7 +171,7 @@ TEST_F(WorkflowTest, SolutionSavesTheInputsAsTheyWereBeforeIt)
     Type(Edit(*dialog, CTyloDlg::IDC_HEADING), "45");
     Click(*dialog, CTyloDlg::IDOK);
     ASSERT_DOUBLE_EQ(dialog->tilt, 45);
-    const std::string file = ReadFile(TheApp().m_profilePath);
+    const std::string file = ReadText(TheApp().m_profilePath);
     for (const char* line : {"HEADING=45.00", "LATITUDE=50.00N", "TILT=12.00", "ROTATION=34.00"})
         EXPECT_NE(file.find(line), std::string::npos) << line << "\n" << file;
 }

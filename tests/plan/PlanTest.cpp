@@ -1,5 +1,6 @@
 // tylo-plan run as a crew runs it: a separate process, arguments, standard
 // input and output, exit code.
+#include "TestFiles.h"
 #include "common/NumberText.h"
 
 #include <gtest/gtest.h>
@@ -24,14 +25,6 @@ struct PlanRun
     int exitCode = -1;
     std::string out, err;
 };
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 PlanRun RunPlan(const std::vector<std::string>& args, const std::string& input = {})
 {
@@ -59,8 +52,8 @@ PlanRun RunPlan(const std::vector<std::string>& args, const std::string& input =
     waitpid(pid, &status, 0);
     PlanRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadFile(out);
-    run.err = ReadFile(err);
+    run.out = ReadText(out);
+    run.err = ReadText(err);
     for (const std::string& f : {in, out, err})
         unlink(f.c_str());
     rmdir(dir);
