@@ -46,15 +46,7 @@ bool CTyloApp::InitInstance()
 
         dialog.DoModal();
 
-        m_settings.heading = dialog.heading;
-        m_settings.latitude = dialog.latitude;
-        m_settings.longitude = dialog.longitude;
-        m_settings.west = dialog.west;
-        m_settings.south = dialog.south;
-        m_settings.rotation = dialog.rotation;
-        m_settings.tilt = dialog.tilt;
-        m_settings.sensorType = dialog.sensorType;
-        m_settings.drawType = dialog.drawType;
+        TakeInputsFrom(dialog);
         m_mainWnd = nullptr;
     }
     SaveSettings();
@@ -63,17 +55,21 @@ bool CTyloApp::InitInstance()
 
 void CTyloApp::SaveSettings()
 {
-    if (m_mainWnd) {
-        const CTyloDlg& dialog = *m_mainWnd;
-        m_settings.heading = dialog.heading;
-        m_settings.longitude = dialog.longitude;
-        m_settings.latitude = dialog.latitude;
-        m_settings.west = dialog.west;
-        m_settings.south = dialog.south;
-        m_settings.tilt = dialog.tilt;
-        m_settings.rotation = dialog.rotation;
-        m_settings.sensorType = dialog.sensorType;
-        m_settings.drawType = dialog.drawType;
-    }
+    // During the run the dialog holds the live inputs.
+    if (m_mainWnd)
+        TakeInputsFrom(*m_mainWnd);
     ::SaveSettings(m_profilePath, m_settings);
+}
+
+void CTyloApp::TakeInputsFrom(const CTyloDlg& dialog)
+{
+    m_settings.heading = dialog.heading;
+    m_settings.latitude = dialog.latitude;
+    m_settings.longitude = dialog.longitude;
+    m_settings.west = dialog.west;
+    m_settings.south = dialog.south;
+    m_settings.rotation = dialog.rotation;
+    m_settings.tilt = dialog.tilt;
+    m_settings.sensorType = dialog.sensorType;
+    m_settings.drawType = dialog.drawType;
 }

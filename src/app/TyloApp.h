@@ -22,6 +22,9 @@ public:
     // Writes the inputs to the settings file; while the dialog runs, its
     // working copy first. A failed write is not reported.
     void SaveSettings();
+
+private:
+    void TakeInputsFrom(const CTyloDlg& dialog);
 };
 
 // The one application object.
