@@ -17,8 +17,12 @@ namespace {
 const std::string& Folder()
 {
     static const std::string folder = [] {
-        char name[] = "/tmp/tylo-fuzz-profile-XXXXXX";
-        if (!mkdtemp(name))
+        // tmpfs where there is one: the save flushes the file to disk, which
+        // would slow the fuzzer down tenfold on a real disk.
+        char shm[] = "/dev/shm/tylo-fuzz-profile-XXXXXX";
+        char tmp[] = "/tmp/tylo-fuzz-profile-XXXXXX";
+        const char* name = mkdtemp(shm) ? shm : mkdtemp(tmp);
+        if (!name)
             std::abort();
         return std::string(name);
     }();
