@@ -168,6 +168,11 @@ void CTyloDlg::CreateControls()
                 // The text starts at the frame, as in a sunken static control.
                 label->setIndent(0);
                 label->setWordWrap(true);
+            } else {
+                // Each label ends a few units before its edit or list: let a
+                // font wider than the template's show the whole text there
+                // rather than cut off its colon.
+                place.setWidth(std::max(place.width(), label->sizeHint().width()));
             }
             control = label;
             break;
