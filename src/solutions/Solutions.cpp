@@ -77,23 +77,17 @@ public:
     std::size_t Begin(int i) const { return m_begin[i]; }
     std::string Text(int i) const { return m_line.substr(m_begin[i], m_end[i] - m_begin[i]); }
 
-    bool Double(int i, double& value) const
-    {
-        const std::string word = Text(i);
-        std::size_t end = 0;
-        double v = 0;
-        if (!ScanDouble(word, v, &end) || end != word.size())
-            return false;
-        value = v;
-        return true;
-    }
+    bool Double(int i, double& value) const { return Whole(i, value, ScanDouble); }
+    bool Int(int i, int& value) const { return Whole(i, value, ScanInt); }
 
-    bool Int(int i, int& value) const
+    // A number that is the whole word; value untouched otherwise.
+    template <typename T>
+    bool Whole(int i, T& value, bool (*scan)(const std::string&, T&, std::size_t*)) const
     {
         const std::string word = Text(i);
         std::size_t end = 0;
-        int v = 0;
-        if (!ScanInt(word, v, &end) || end != word.size())
+        T v{};
+        if (!scan(word, v, &end) || end != word.size())
             return false;
         value = v;
         return true;
