@@ -9,6 +9,7 @@
 #include "maps/MagneticMap.h"
 #include "platform/Platform.h"
 #include "platform/PlatformQt.h"
+#include "solutions/Sensor.h"
 #include "view3d/Mag3DView.h"
 
 #include <QCheckBox>
@@ -461,7 +462,7 @@ void CTyloDlg::UpdateHelpText()
 void CTyloDlg::GetSensorOrientation(int forView, double& angle, double& rot, double& head,
                                     int& type) const
 {
-    angle = forView ? (sensorType == 1 ? 90.0 : 90.0 - tilt) : tilt;
+    angle = forView ? PolarAngle(sensorType, tilt) : tilt;
     rot = rotation;
     head = heading;
     type = sensorType;

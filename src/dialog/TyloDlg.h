@@ -4,6 +4,7 @@
 // step-by-step solution workflow.
 
 #include "app/SurveySettings.h"
+#include "dialog/DialogServices.h"
 #include "solutions/Solutions.h"
 
 #include <QDialog>
@@ -20,7 +21,7 @@ class CTabControl;
 class QPainter;
 class QRect;
 
-class CTyloDlg : public QDialog
+class CTyloDlg : public QDialog, public CDialogServices
 {
     Q_OBJECT
 public:
@@ -74,17 +75,13 @@ public:
     // without DoModal must call it first. Runs once.
     bool OnInitDialog();
 
-    // Services for the child windows.
-    // forView 0: angle = tilt. forView != 0: angle = 90 - tilt, or 90 for the
-    // one-axis "Orlan" sensor. Degrees.
+    // Services for the child windows (CDialogServices).
     void GetSensorOrientation(int forView, double& angle, double& rotation, double& heading,
-                              int& sensorType) const;
-    // A site picked on a map: signed longitude and latitude (east and north
-    // positive) and the heading, degrees.
-    void SetSiteFromMap(double longitude, double latitude, double heading);
-    void SetStatusText(const std::string& text); // single-byte text
-    // Draws the 3-D view's last snapshot into rect; scan lines drawn, or 0.
-    int DrawSensorSnapshot(QPainter& painter, const QRect& rect);
+                              int& sensorType) const override;
+    void SetSiteFromMap(double longitude, double latitude, double heading) override;
+    void SetStatusText(const std::string& text) override;
+    int DrawSensorSnapshot(QPainter& painter, const QRect& rect) override;
+    int DrawType() const override { return drawType; }
 
     // Data exchange: the controls into the members, and the members
     // (numbers formatted first) into the controls.

@@ -1,6 +1,6 @@
 #include "view3d/Mag3DView.h"
 
-#include "dialog/TyloDlg.h"
+#include "dialog/DialogServices.h"
 #include "platform/PlatformQt.h"
 #include "view3d/GlHeaders.h"
 #include "view3d/SensorTexture.h"
@@ -234,7 +234,7 @@ void CMag3DView::mouseMoveEvent(QMouseEvent* event)
         m_rotY += static_cast<float>(dx) / 3.0f;
         m_rotX += static_cast<float>(dy) / 3.0f;
     }
-    if (m_owner && m_owner->drawType)
+    if (m_owner && m_owner->DrawType())
         m_model.m_fullDetail = 0;
     m_lastMouse = pos;
     update();

@@ -15,7 +15,7 @@
 #include <QPoint>
 #include <QString>
 
-class CTyloDlg;
+class CDialogServices;
 class QPainter;
 class QRect;
 
@@ -33,7 +33,7 @@ public:
 
     CMag3DModel m_model;
     CDibSnapshot m_snapshot;     // last captured picture, empty at first
-    CTyloDlg* m_owner = nullptr; // set by the dialog after creation
+    CDialogServices* m_owner = nullptr; // set by the dialog after creation
     int m_snapshotTaken = 0;     // set once RefreshSnapshot has run
     float m_rotX = 0;            // degrees about the eye's X axis
     float m_rotY = 0;            // degrees about the model's Y axis

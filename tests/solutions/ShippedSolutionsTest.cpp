@@ -3,6 +3,7 @@
 // and inclinations.
 #include "common/NumberText.h"
 #include "maps/SignalModel.h"
+#include "solutions/Sensor.h"
 #include "solutions/Solutions.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,6 @@
 namespace {
 
 constexpr double kUsable = 0.5; // |sin 2B| at B = 15 degrees
-
-// The signal on the line of magnetic heading h: at declination 0, bearing h
-// is value 1 of a two-value run of step h.
-double SignalOnLine(double heading, double inclination, double polar, double rotation)
-{
-    double values[2];
-    ComputeSignal(0, inclination, polar, rotation, heading, values, 2);
-    return values[1];
-}
 
 // Degrees between a line of this heading and magnetic north-south.
 double OffNorthSouth(double heading)
@@ -38,8 +30,8 @@ TEST(ShippedSolutions, EveryLineFindsAMountingThatHolds)
     ASSERT_EQ(solutions.Load(std::string(TYLO_BIN_DIR) + "/solutions.ini", error), 0) << error;
     EXPECT_FALSE(solutions.NoSolutionText().empty());
 
-    struct Sensor { const char* name; bool twoAxis; double lowest = 1; int usableLines = 0, lines = 0; };
-    Sensor sensors[] = {{"Generic", true}, {"Orlan", false}};
+    struct Sensor { int type; const char* name; double lowest = 1; int usableLines = 0, lines = 0; };
+    Sensor sensors[] = {{kGenericSensor, SensorName(kGenericSensor)}, {kOrlanSensor, SensorName(kOrlanSensor)}};
 
     // Steps of 0.3 degree, off the generator's own samples, through 0, +-90
     // and +-180; inclinations from pole to pole.
@@ -60,9 +52,9 @@ TEST(ShippedSolutions, EveryLineFindsAMountingThatHolds)
                 ASSERT_TRUE(found) << where();
                 ASSERT_FALSE(note.empty()) << where();
                 ASSERT_EQ(note.compare(0, label.size(), label), 0) << where();
-                const double polar = sensor.twoAxis ? 90 - tilt : 90;
-                const double worst = std::min(SignalOnLine(heading, inclination, polar, rotation),
-                                              SignalOnLine(heading + 180, inclination, polar, rotation));
+                // At declination 0 the true bearing is the magnetic heading.
+                const double worst =
+                    SignalOnLine(0, inclination, PolarAngle(sensor.type, tilt), rotation, heading).Worst();
                 ++sensor.lines;
                 if (usable == 0)
                     continue;

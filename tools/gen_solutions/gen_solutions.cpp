@@ -23,6 +23,7 @@
 
 #include "common/NumberText.h"
 #include "maps/SignalModel.h"
+#include "solutions/Sensor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,21 +56,18 @@ struct Box
 
 struct Sensor
 {
+    int type;
     const char* name;
     bool twoAxis; // tilt and rotation free; else the axis turns only by the rotation
 };
 
-const Sensor kSensors[] = {{"Generic", true}, {"Orlan", false}};
+const Sensor kSensors[] = {{kGenericSensor, SensorName(kGenericSensor), true},
+                           {kOrlanSensor, SensorName(kOrlanSensor), false}};
 
 struct Mounting
 {
     int tilt, rotation;
 };
-
-double PolarAngle(const Sensor& sensor, const Mounting& m)
-{
-    return sensor.twoAxis ? 90.0 - m.tilt : 90.0;
-}
 
 // Lowest signal over the box, both directions of travel. Stops early once it
 // is below floor (the value returned is then only known to be below it).
@@ -85,7 +83,7 @@ double WorstSignal(const Box& box, const Sensor& sensor, const Mounting& m, doub
             // At a site of declination -h the survey bearing 0 runs at
             // magnetic heading h, and bearing i * step at h + i * step.
             const double declination = -(box.headingMin + 180.0 * reverse);
-            ComputeSignal(declination, inclination, PolarAngle(sensor, m), m.rotation, step, values.data(),
+            ComputeSignal(declination, inclination, PolarAngle(sensor.type, m.tilt), m.rotation, step, values.data(),
                           headings);
             worst = std::min(worst, *std::min_element(values.begin(), values.end()));
         }

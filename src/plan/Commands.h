@@ -1,0 +1,8 @@
+#pragma once
+// tylo-plan's commands, one file each. Each takes main's argc and argv
+// (argv[1] is the command's name) and returns the exit code; bad arguments
+// raise UsageError, unreadable data DataError (plan/PlanOptions.h).
+
+int RunFieldCommand(int argc, char** argv);
+int RunSolveCommand(int argc, char** argv);
+int RunSignalCommand(int argc, char** argv);

@@ -1,0 +1,83 @@
+#pragma once
+// What every tylo-plan command shares: its command-line options, its errors
+// and exit codes, and the data files it reads.
+
+#include "field/FieldElements.h"
+#include "field/wmmlib/geomagnetismlibrary.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Exit codes: 0 done, 1 a data file (model, solutions) cannot be read or an
+// output cannot be written, 2 bad arguments or a bad CSV row, 3 no solution.
+constexpr int kExitDataError = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitNoSolution = 3;
+
+// Raised for anything the user must fix on the command line or in the CSV.
+struct UsageError
+{
+    std::string message;
+};
+
+// Raised when a data file cannot be read or an output file not written.
+struct DataError
+{
+    std::string message;
+};
+
+[[noreturn]] void Fail(const std::string& message);
+
+// A whole text as one finite number; the C locale whatever the user's.
+std::optional<double> ParseNumber(const std::string& text);
+
+// The options of one command after its name.
+class Options
+{
+public:
+    bool Has(const char* flag) const;
+    // The value of an option given once; nullopt when absent.
+    std::optional<std::string> Text(const char* name) const;
+    // As Text, read as a number; a value that is not one fails.
+    std::optional<double> Number(const char* name) const;
+    // As Number; an absent option fails.
+    double Required(const char* name) const;
+    // Every value of a repeatable option, in the order given.
+    std::vector<std::string> All(const char* name) const;
+    std::vector<double> Numbers(const char* name) const;
+
+private:
+    friend Options ParseOptions(int, char**, const std::vector<std::string>&,
+                                const std::vector<std::string>&, const std::vector<std::string>&);
+    std::map<std::string, std::vector<std::string>> m_values; // "--lon" -> {"12.5"}
+    std::vector<std::string> m_flags;                          // "--json", "--csv"
+};
+
+// Reads argv[2..]: each of valueOptions takes one value and may be given
+// once, each of repeatedOptions takes one value and may be given again, the
+// flags take none. Anything else fails.
+Options ParseOptions(int argc, char** argv, const std::vector<std::string>& valueOptions,
+                     const std::vector<std::string>& flagOptions,
+                     const std::vector<std::string>& repeatedOptions = {});
+
+// The folder of the tylo-plan executable.
+std::string ProgramFolder();
+
+// This month as a decimal year, as the window program takes it.
+double DefaultModelYear();
+
+// --year, or this month.
+double ModelYearOption(const Options& options);
+
+// --lat, which must lie in -90..90.
+double Latitude(const Options& options);
+
+// --model, or the WMM.COF beside the program. Fails with DataError.
+MagneticModel LoadModel(const Options& options);
+
+// --sensor's index; fallback when the option is absent (nullptr: required).
+int SensorOption(const Options& options, const char* fallback);
+
+FieldElements ToFieldElements(const GeomagneticElements& e);

@@ -1,0 +1,34 @@
+// tylo-plan signal: the sensor's signal for every survey bearing, as the
+// active-zone diagram plots it.
+
+#include "common/NumberText.h"
+#include "maps/SignalModel.h"
+#include "plan/Commands.h"
+#include "plan/PlanOptions.h"
+#include "solutions/Sensor.h"
+
+#include <cstdio>
+
+int RunSignalCommand(int argc, char** argv)
+{
+    const Options options = ParseOptions(
+        argc, argv, {"--lon", "--lat", "--tilt", "--rotation", "--sensor", "--year", "--model"}, {});
+    const double lon = options.Required("--lon");
+    const double lat = Latitude(options);
+    const double tilt = options.Required("--tilt");
+    const double rotation = options.Required("--rotation");
+    const int sensor = SensorOption(options, SensorName(kGenericSensor));
+    auto year = options.Number("--year");
+    const MagneticModel model = LoadModel(options);
+    if (!year)
+        year = DefaultModelYear();
+    const FieldElements f = ToFieldElements(EvaluateMagneticModel(model, *year, lon, lat, 0.0));
+
+    double values[360];
+    ComputeSignal(f.declination, f.inclination, PolarAngle(sensor, tilt), rotation, 1.0, values, 360);
+    std::string out = "bearing,signal\n";
+    for (int i = 0; i < 360; ++i)
+        out += FormatC("%d,%.10g\n", i, values[i]);
+    std::fputs(out.c_str(), stdout);
+    return 0;
+}
