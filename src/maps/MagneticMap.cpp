@@ -54,15 +54,31 @@ void CMagneticMap::SelectPage(int index)
     update();
 }
 
-void CMagneticMap::OnCopy() {}
-
-void CMagneticMap::OnPrint() {}
-
 void CMagneticMap::LoadMapPicture()
 {
     if (m_mode < InclinationMap || m_mode > DeclinationMap)
         return;
     m_mapPicture = QImage(QString::fromLatin1(kMapPictures[m_mode]));
+}
+
+void CMagneticMap::ProjectMap(double longitude, double latitude, double& x, double& y) const
+{
+    ::ProjectMap(m_projection, longitude, latitude, x, y);
+}
+
+void CMagneticMap::UnprojectMap(double column, double row, double& longitude, double& latitude) const
+{
+    ::UnprojectMap(m_projection, column, row, longitude, latitude);
+}
+
+void CMagneticMap::mouseMoveEvent(QMouseEvent* event)
+{
+    QFrame::mouseMoveEvent(event);
+}
+
+void CMagneticMap::mousePressEvent(QMouseEvent* event)
+{
+    QFrame::mousePressEvent(event);
 }
 
 void CMagneticMap::paintEvent(QPaintEvent* event)

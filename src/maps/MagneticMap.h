@@ -2,13 +2,20 @@
 // The map window of the main dialog's tab page: the world maps of inclination,
 // total field and declination with the survey site, and the active-zone
 // diagram.
+//
+// MagneticMap.cpp: the maps, the marker, picking and the read-out, the
+// page selection and the signal of the diagram page.
+// MagneticMapDiagram.cpp: painting, copying and printing the diagram.
+
+#include "maps/MapProjection.h"
 
 #include <QFrame>
 #include <QImage>
 
 #include <vector>
 
-class CTyloDlg;
+class CDialogServices;
+class QPainter;
 
 class CMagneticMap : public QFrame
 {
@@ -20,6 +27,9 @@ public:
 
     // The pages of the window (m_mode).
     enum MapMode { InclinationMap = 0, TotalFieldMap = 1, DeclinationMap = 2, ActiveZones = 3 };
+
+    // Commands of the diagram's menu.
+    enum Command { ID_COPY = 32771, ID_PRINT = 32772, ID_PROPERTIES = 32773 };
 
     explicit CMagneticMap(QWidget* parent = nullptr);
     ~CMagneticMap() override;
@@ -40,17 +50,47 @@ public:
     void OnCopy();
     void OnPrint();
 
+    // Longitude and latitude (degrees) to the plane, and a picture pixel
+    // back to longitude and latitude (maps/MapProjection.h).
+    void ProjectMap(double longitude, double latitude, double& x, double& y) const;
+    void UnprojectMap(double column, double row, double& longitude, double& latitude) const;
+
+    // The map picture with the marker at the site, at the picture pixels'
+    // place in the window.
+    void DrawMap(QPainter& painter);
+    // The marker turned clockwise by angle degrees; white where the turned
+    // picture does not reach.
+    QImage RotateMarker(double angle) const;
+    // The diagram as the window shows it.
+    void PaintDiagram(QPainter& painter);
+
     int m_mode = InclinationMap;
-    QImage m_mapPicture; // null while the map pictures are not part of the program
-    CTyloDlg* m_dialog = nullptr;
+    QImage m_mapPicture; // current map; null when the pictures cannot be loaded
+    QImage m_marker;
+    MapProjection m_projection; // m_mapFrame, m_scaleX, m_scaleY, m_centralMeridian
+    CDialogServices* m_dialog = nullptr;
+    char m_degreeSign = static_cast<char>(176); // Windows-1252
     double m_latitude = 0;  // degrees, north positive
     double m_longitude = 0; // degrees, east positive
     double m_heading = 0;   // degrees clockwise from geographic north
+
+    // The diagram's look.
+    int m_backColour[3] = {255, 255, 255};
+    int m_ringColour[3] = {0, 0, 0};
+    int m_signalColour[3] = {0, 255, 0};
+    int m_surveyColour[3] = {255, 0, 0};
+    int m_northColour[3] = {0, 0, 255};
+    int m_emblemColour[3] = {220, 220, 220};
+    std::vector<double> m_circleAngles{10, 15, 20, 25, 30, 35, 45};
     int m_signalCount = 360;
     std::vector<double> m_signal; // relative signal per survey bearing
+    double m_tickStep = 15.0;
+    double m_marginPercent = 5.0;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void LoadMapPicture();
