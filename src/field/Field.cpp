@@ -29,14 +29,15 @@ bool ComputeFieldElementsFrom(const std::string& path, double modelYear, double 
     return true;
 }
 
-void FieldAtPoint(float longitude, float latitude, FieldElementsF& out)
+bool FieldAtPoint(float longitude, float latitude, FieldElementsF& out)
 {
     FieldElements e;
     if (!ComputeFieldElements(g_fieldAtPointYear, longitude, latitude, 0.0, e))
-        return;
+        return false;
     out.declination = static_cast<float>(e.declination);
     out.inclination = static_cast<float>(e.inclination);
     out.totalField = static_cast<float>(e.totalField);
+    return true;
 }
 
 void SetFieldAtPointModelYear(double modelYear)

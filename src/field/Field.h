@@ -24,8 +24,9 @@ bool ComputeFieldElementsFrom(const std::string& path, double modelYear, double 
                               double latitude, double height, FieldElements& out);
 
 // The short form for the maps and the diagram: the application's model year,
-// height 0, single precision. On failure out keeps what it held.
-void FieldAtPoint(float longitude, float latitude, FieldElementsF& out);
+// height 0, single precision. Returns false when "WMM.COF" in the current
+// folder cannot be read; out then keeps what it held.
+bool FieldAtPoint(float longitude, float latitude, FieldElementsF& out);
 
 // The model year FieldAtPoint uses: the application object's, handed over
 // once at start-up (2025.0 until then).
