@@ -5,10 +5,10 @@
 //
 // MagneticMap.cpp: the maps, the marker, picking and the read-out, the
 // page selection, the signal of the diagram page and its menu.
+// MagneticMapDiagram.cpp: painting, copying and printing the diagram.
 //
 // The window keeps a one-pixel frame; the picture's pixels are the pixels
 // inside it (PictureOrigin), for drawing, picking and the read-out alike.
-// MagneticMapDiagram.cpp: painting, copying and printing the diagram.
 
 #include "maps/MapProjection.h"
 
