@@ -19,7 +19,8 @@ public:
     // A site picked on a map: signed longitude and latitude (east and north
     // positive) and the heading, degrees.
     virtual void SetSiteFromMap(double longitude, double latitude, double heading) = 0;
-    // Writes the status line; single-byte text (the degree sign is byte 176).
+    // Writes the status line and nothing else; single-byte text (the degree
+    // sign is byte 176).
     virtual void SetStatusText(const std::string& text) = 0;
     // Draws the 3-D view's last snapshot into rect; scan lines drawn, or 0.
     virtual int DrawSensorSnapshot(QPainter& painter, const QRect& rect) = 0;

@@ -480,8 +480,12 @@ void CTyloDlg::SetSiteFromMap(double signedLongitude, double signedLatitude, dou
 
 void CTyloDlg::SetStatusText(const std::string& text)
 {
+    // The status line only: the map writes it on every mouse move, and
+    // rewriting the edits as well would replace what the user is typing.
     m_statusText = text;
-    ShowInputs();
+    auto* status = static_cast<QLabel*>(GetDlgItem(IDC_STATUS));
+    const QSignalBlocker blocker(status);
+    status->setText(FromSingleByte(m_statusText));
 }
 
 int CTyloDlg::DrawSensorSnapshot(QPainter& painter, const QRect& rect)

@@ -4,14 +4,18 @@
 // diagram.
 //
 // MagneticMap.cpp: the maps, the marker, picking and the read-out, the
-// page selection and the signal of the diagram page.
+// page selection, the signal of the diagram page and its menu.
 // MagneticMapDiagram.cpp: painting, copying and printing the diagram.
+//
+// The window keeps a one-pixel frame; the picture's pixels are the pixels
+// inside it (PictureOrigin), for drawing, picking and the read-out alike.
 
 #include "maps/MapProjection.h"
 
 #include <QFrame>
 #include <QImage>
 
+#include <string>
 #include <vector>
 
 class CDialogServices;
@@ -39,30 +43,45 @@ public:
     int GetPictureSize(int& width, int& height) const;
 
     // The survey site (signed: east and north positive) and the survey
-    // heading, all degrees. Redraws the window.
+    // heading, all degrees. Redraws the map; on the diagram page recomputes
+    // the signal (SelectPage).
     void SetSite(double longitude, double latitude, double heading);
 
-    // Tab index 0, 1 or 2 shows that map; any other index the active-zone
-    // diagram (once the dialog link is set). Repaints in every case.
+    // Tab index 0, 1 or 2 shows that map, loading its picture unless it is
+    // already shown; any other index the active-zone diagram, with its
+    // signal computed afresh and its message in the status line (once the
+    // dialog link is set). Repaints in every case.
     void SelectPage(int index);
 
     // The diagram's Copy and Print commands.
     void OnCopy();
     void OnPrint();
+    // A command of the diagram's menu (Command); Properties does nothing.
+    void OnCommand(int id);
 
     // Longitude and latitude (degrees) to the plane, and a picture pixel
     // back to longitude and latitude (maps/MapProjection.h).
     void ProjectMap(double longitude, double latitude, double& x, double& y) const;
     void UnprojectMap(double column, double row, double& longitude, double& latitude) const;
 
-    // The map picture with the marker at the site, at the picture pixels'
-    // place in the window.
+    // The map picture at (0, 0) of the painter, unscaled, with the marker at
+    // the site turned to the heading. Nothing without a picture; the picture
+    // alone when the site or heading is not a finite number.
     void DrawMap(QPainter& painter);
-    // The marker turned clockwise by angle degrees; white where the turned
-    // picture does not reach.
+    // The marker turned clockwise by angle degrees: a picture just large
+    // enough for the turned square, white where the marker does not reach.
+    // Null when there is no marker or the angle is not finite.
     QImage RotateMarker(double angle) const;
-    // The diagram as the window shows it.
+    // The diagram as the window shows it; the painter is in the window's
+    // coordinates, the picture area is contentsRect().
     void PaintDiagram(QPainter& painter);
+
+    // Where picture pixel (0, 0) lies in the window: inside the frame.
+    QPoint PictureOrigin() const { return contentsRect().topLeft(); }
+    // The status line for a picture pixel: the field there from
+    // FieldAtPoint, or the reason it is unknown. longitude and latitude
+    // receive the pixel's place, degrees.
+    std::string ReadOut(int column, int row, double& longitude, double& latitude) const;
 
     int m_mode = InclinationMap;
     QImage m_mapPicture; // current map; null when the pictures cannot be loaded
@@ -86,6 +105,9 @@ public:
     std::vector<double> m_signal; // relative signal per survey bearing
     double m_tickStep = 15.0;
     double m_marginPercent = 5.0;
+    // What the status line shows on the diagram page: the signal message,
+    // or why there is no signal.
+    std::string m_diagramStatus;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -94,4 +116,8 @@ protected:
 
 private:
     void LoadMapPicture();
+    void ComputeDiagramSignal();
+    void OnMouseMove(const QPoint& point);
+    void OnLButtonDown(const QPoint& point);
+    void OnRButtonDown(const QPoint& point);
 };

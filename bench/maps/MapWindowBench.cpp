@@ -1,0 +1,120 @@
+// The map window's two costs that the user feels:
+//   BM_MouseMoveReadOut: one mouse move over a map up to the text in the
+//     dialog's status line: the event, the inverse projection, the field
+//     (which reads "WMM.COF" from the current folder afresh every time), the
+//     formatting and the status line. Argument 0: the shipped model file;
+//     1: the high-resolution model (degree 133) copied in its place.
+//   BM_DrawMap: the map picture and the marker turned to the heading, as a
+//     repaint draws them; BM_MapRepaint: the whole synchronous repaint of a
+//     shown window.
+// The shipped pictures are used when they are compiled in, else pictures of
+// the same sizes.
+
+#include "dialog/TyloDlg.h"
+#include "maps/MagneticMap.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// A map page with pictures, its dialog and a folder holding the model file
+// as "WMM.COF", made current while it lives.
+struct MapPage
+{
+    explicit MapPage(const char* modelFile) : previous(QDir::currentPath())
+    {
+        ok = folder.isValid() &&
+             QFile::copy(QString::fromLatin1(modelFile), folder.filePath("WMM.COF")) &&
+             QDir::setCurrent(folder.path());
+        if (map.m_mapPicture.isNull()) {
+            map.m_mapPicture = QImage(CMagneticMap::kPictureWidth, CMagneticMap::kPictureHeight,
+                                      QImage::Format_RGB32);
+            map.m_mapPicture.fill(QColor(200, 220, 240));
+        }
+        if (map.m_marker.isNull()) {
+            map.m_marker = QImage(48, 48, QImage::Format_RGB32);
+            map.m_marker.fill(Qt::white);
+            QPainter painter(&map.m_marker);
+            painter.setPen(Qt::cyan);
+            painter.setBrush(Qt::cyan);
+            painter.drawPolygon(QPolygon({QPoint(24, 0), QPoint(34, 28), QPoint(14, 28)}));
+        }
+        map.m_dialog = &dialog;
+        map.resize(CMagneticMap::kPictureWidth + 2, CMagneticMap::kPictureHeight + 2);
+        map.SetSite(10, 50, 45); // a turned marker: 68 x 68
+    }
+    ~MapPage() { QDir::setCurrent(previous); }
+
+    QString previous;
+    QTemporaryDir folder;
+    CTyloDlg dialog; // controls only: the status line is real
+    CMagneticMap map;
+    bool ok = false;
+};
+
+void BM_MouseMoveReadOut(benchmark::State& state)
+{
+    MapPage page(state.range(0) ? TYLO_HIGH_RESOLUTION_MODEL : TYLO_SHIPPED_MODEL);
+    if (!page.ok) {
+        state.SkipWithError("cannot set up the model file");
+        return;
+    }
+    // A path across the map, so that no single point is measured.
+    std::vector<QPointF> path;
+    for (int i = 0; i < 97; ++i)
+        path.emplace_back(30 + (i * 37) % 370, 20 + (i * 53) % 240);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const QPointF at = path[i++ % path.size()];
+        QMouseEvent move(QEvent::MouseMove, at, page.map.mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&page.map, &move);
+    }
+    if (page.dialog.m_statusText.find("Total Field") == std::string::npos)
+        state.SkipWithError("no read-out in the status line");
+}
+BENCHMARK(BM_MouseMoveReadOut)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawMap(benchmark::State& state)
+{
+    MapPage page(TYLO_SHIPPED_MODEL);
+    QImage target(CMagneticMap::kPictureWidth, CMagneticMap::kPictureHeight,
+                  QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        page.map.DrawMap(painter);
+    }
+}
+BENCHMARK(BM_DrawMap)->Unit(benchmark::kMicrosecond);
+
+void BM_MapRepaint(benchmark::State& state)
+{
+    MapPage page(TYLO_SHIPPED_MODEL);
+    page.map.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state)
+        page.map.repaint();
+}
+BENCHMARK(BM_MapRepaint)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // No display is needed: the map window draws with the raster engine.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,121 @@
+// The map window inside the real dialog: the read-out in the status line
+// beside text being typed, a pick filling the edits, the diagram page.
+
+#include "MapWindowFixture.h"
+#include "dialog/DialogFixture.h"
+#include "maps/MagneticMap.h"
+#include "platform/PlatformQt.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTabBar>
+
+#include "dialog/TabControl.h"
+
+namespace {
+
+class MapInDialogTest : public DialogFixture
+{
+protected:
+    static QString Status(const CTyloDlg& dialog)
+    {
+        return qobject_cast<QLabel*>(dialog.GetDlgItem(CTyloDlg::IDC_STATUS))->text();
+    }
+    static QPoint At(const CTyloDlg& dialog, int column, int row)
+    {
+        return dialog.Map()->PictureOrigin() + QPoint(column, row);
+    }
+};
+
+// Moving the mouse over a map writes the status line on every move; what the
+// user is typing stays as typed, half-typed text included.
+TEST_F(MapInDialogTest, TypedTextSurvivesMouseMovesOverTheMap)
+{
+    auto dialog = Open();
+    CMagneticMap* map = dialog->Map();
+    QLineEdit* latitude = Edit(*dialog, CTyloDlg::IDC_LATITUDE);
+    QLineEdit* heading = Edit(*dialog, CTyloDlg::IDC_HEADING);
+    Type(heading, "12.");
+    Type(latitude, "48.1234");
+    ASSERT_EQ(map->m_latitude, 48.1234);
+
+    for (int column : {100, 217, 300}) {
+        MoveMouse(map, At(*dialog, column, 141));
+        EXPECT_TRUE(Status(*dialog).startsWith("Lon:")) << Status(*dialog).toStdString();
+        EXPECT_EQ(latitude->text(), "48.1234");
+        EXPECT_EQ(heading->text(), "12.");
+    }
+    EXPECT_TRUE(Status(*dialog).contains(QString::fromUtf8("Inclination: ")));
+    EXPECT_TRUE(Status(*dialog).startsWith(QString::fromUtf8("Lon:78.55°E Lat:0.00°S")))
+        << Status(*dialog).toStdString();
+    EXPECT_EQ(latitude->cursorPosition(), 7);
+}
+
+// A pick fills the edits (magnitude and hemisphere) without counting as an
+// edit: the map hears nothing back and keeps the site it picked.
+TEST_F(MapInDialogTest, APickFillsTheEditsWithoutAChangeNotification)
+{
+    auto dialog = Open([](CTyloDlg& d) {
+        d.longitude = 5;
+        d.west = 1;
+        d.latitude = 7;
+        d.heading = 30;
+    });
+    CMagneticMap* map = dialog->Map();
+    QSignalSpy longitudeChanges(Edit(*dialog, CTyloDlg::IDC_LONGITUDE), &QLineEdit::textChanged);
+    QSignalSpy westChanges(Combo(*dialog, CTyloDlg::IDC_EAST_WEST), &QComboBox::currentIndexChanged);
+
+    const struct {
+        int column, row;
+        const char *longitude, *eastWest, *latitude, *northSouth, *status;
+    } picks[] = {
+        {217, 141, "0.00", "E", "0.00", "N", "Lon:0.00°W Lat:0.00°S   Declination: "},
+        {100, 200, "110.73", "W", "51.20", "S", "Lon:110.73°W Lat:51.20°S   Declination: "},
+        {350, 60, "125.87", "E", "65.50", "N", "Lon:125.87°E Lat:65.50°N   Declination: "},
+    };
+    for (const auto& p : picks) {
+        QTest::mouseClick(map, Qt::LeftButton, {}, At(*dialog, p.column, p.row));
+        EXPECT_EQ(Edit(*dialog, CTyloDlg::IDC_LONGITUDE)->text(), p.longitude);
+        EXPECT_EQ(Combo(*dialog, CTyloDlg::IDC_EAST_WEST)->currentText(), p.eastWest);
+        EXPECT_EQ(Edit(*dialog, CTyloDlg::IDC_LATITUDE)->text(), p.latitude);
+        EXPECT_EQ(Combo(*dialog, CTyloDlg::IDC_NORTH_SOUTH)->currentText(), p.northSouth);
+        EXPECT_EQ(Edit(*dialog, CTyloDlg::IDC_HEADING)->text(), "30");
+        EXPECT_TRUE(Status(*dialog).startsWith(QString::fromUtf8(p.status)))
+            << Status(*dialog).toStdString();
+    }
+    EXPECT_EQ(longitudeChanges.count(), 0);
+    EXPECT_EQ(westChanges.count(), 0);
+    // The map keeps the unrounded site it picked, not the edits' 2 decimals.
+    EXPECT_NEAR(map->m_longitude, 125.8675, 1e-4);
+    EXPECT_EQ(map->m_heading, 30);
+}
+
+// "Active Zones" shows the signal message; a change of the inputs while it
+// is shown recomputes the signal; a mouse move brings the message back.
+TEST_F(MapInDialogTest, TheActiveZonesTabComputesTheSignalAndShowsItsMessage)
+{
+    auto dialog = Open([](CTyloDlg& d) {
+        d.latitude = 50;
+        d.tilt = 40;
+    });
+    CMagneticMap* map = dialog->Map();
+    QTabBar* bar = dialog->TabControl()->TabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(4).center());
+    ASSERT_EQ(map->m_mode, 3);
+    const QString message =
+        QString::fromUtf8("Signal values (green) less than 15° indicate non-operable condition");
+    EXPECT_EQ(Status(*dialog), message);
+    const std::vector<double> before = map->m_signal;
+
+    Type(Edit(*dialog, CTyloDlg::IDC_TILT), "10");
+    EXPECT_NE(map->m_signal, before);
+    const std::vector<double> tilted = map->m_signal;
+    Type(Edit(*dialog, CTyloDlg::IDC_LATITUDE), "-30");
+    EXPECT_NE(map->m_signal, tilted);
+
+    dialog->SetStatusText("something else");
+    MoveMouse(map, At(*dialog, 30, 30));
+    EXPECT_EQ(Status(*dialog), message);
+}
+
+} // namespace
