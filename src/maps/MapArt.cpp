@@ -532,7 +532,7 @@ private:
 
 // ---- Land -------------------------------------------------------------------
 
-QPainterPath LandPath(const MapProjection& projection, double scale)
+QPainterPath LandPath(const MapProjection& projection, double scale, const QRectF& frame)
 {
     // Finer outlines only where the picture is large enough to show them.
     const std::vector<LandRing>& rings = LandRings(scale > 1.6 ? LandDetail::Fine : LandDetail::Coarse);
@@ -554,9 +554,12 @@ QPainterPath LandPath(const MapProjection& projection, double scale)
             previousX = column;
             polygon << QPointF(column + kPixelCentre, row + kPixelCentre);
         }
+        const QRectF bounds = polygon.boundingRect();
         for (int copy = -1; copy <= 1; ++copy)
-            path.addPolygon(polygon.translated(copy * turn, 0));
-        path.closeSubpath();
+            if (bounds.translated(copy * turn, 0).intersects(frame)) {
+                path.addPolygon(polygon.translated(copy * turn, 0));
+                path.closeSubpath();
+            }
     }
     return path;
 }
@@ -582,6 +585,256 @@ QString LatitudeText(int latitude)
 QString YearText(double year)
 {
     return QString::number(year, 'g', 7);
+}
+
+// ---- The drawing's steps ----------------------------------------------------
+
+// Where things go on a picture of one size.
+struct MapGeometry
+{
+    double scale = 1; // of the 436 x 284 picture
+    MapProjection projection;
+    QRectF frame;
+
+    QPointF ToPicture(double longitude, double latitude) const
+    {
+        double x = 0, y = 0, column = 0, row = 0;
+        ProjectMap(projection, longitude, latitude, x, y);
+        PlaneToPixel(projection, x, y, column, row);
+        return {column + kPixelCentre, row + kPixelCentre};
+    }
+};
+
+MapGeometry GeometryFor(int width, int height)
+{
+    MapGeometry g;
+    g.scale = std::min(width / kBaseWidth, height / kBaseHeight);
+    g.projection = MapProjectionForSize(width, height);
+    const MapFrame& f = g.projection.frame;
+    g.frame = QRectF(f.left, f.top, f.right - f.left, f.bottom - f.top);
+    return g;
+}
+
+void DrawLand(QPainter& painter, const MapGeometry& g)
+{
+    const double s = g.scale;
+    painter.save();
+    painter.setClipRect(g.frame);
+    painter.fillRect(g.frame, kOcean);
+    const QPainterPath land = LandPath(g.projection, s, g.frame);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kLand);
+    painter.drawPath(land);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(kCoast, 0.5 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(land);
+    // The graticule of the frame's labels, faint.
+    painter.setPen(QPen(kGraticule, 0.6 * s));
+    for (int lon = -150; lon <= 150; lon += 50) {
+        const double x = g.ToPicture(lon, 0).x();
+        painter.drawLine(QPointF(x, g.frame.top()), QPointF(x, g.frame.bottom()));
+    }
+    for (int lat = -50; lat <= 50; lat += 50) {
+        const double y = g.ToPicture(0, lat).y();
+        painter.drawLine(QPointF(g.frame.left(), y), QPointF(g.frame.right(), y));
+    }
+    painter.restore();
+}
+
+// The element's contour lines and the magnetic equator.
+std::vector<MapLine> FieldLines(const FieldMapInputs& inputs, const ElementStyle& style,
+                                const MapGeometry& g)
+{
+    const double s = g.scale;
+    const FieldGrid grid = SampleField(inputs.model, inputs.year, g.projection, GridStep(s), inputs.element);
+    const double tolerance = 0.08 * s;
+    std::vector<double> levels;
+    for (double level = style.first; level <= style.last + 1e-9; level += style.step)
+        if (level != 0 || inputs.element != MapElement::Inclination) // the magnetic equator
+            levels.push_back(level);
+    const std::vector<float> spacing = LineSpacing(grid, style.step, style.angular);
+    const auto traced = TraceContours(grid.element, levels, style.angular);
+    std::vector<MapLine> lines;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        // The zero line runs on where the others crowd: it ends at the poles.
+        if (levels[i] == 0)
+            AddLines(lines, grid, traced[i], 0, LineKind::Zero, {}, 0, tolerance);
+        else
+            AddLines(lines, grid, traced[i], levels[i], LineKind::Plain, spacing, kMinSpacing * s,
+                     tolerance);
+    }
+    AddLines(lines, grid, TraceContours(grid.inclination, {0.0}).front(), 0, LineKind::Equator, {},
+             0, tolerance);
+    return lines;
+}
+
+LabelMetrics MetricsFor(const MapGeometry& g)
+{
+    LabelMetrics metrics;
+    metrics.font = MapFont(kFontPixels * g.scale);
+    metrics.textHeight = -QFontMetricsF(metrics.font).tightBoundingRect(QStringLiteral("0123456789")).top();
+    metrics.padX = 1.5 * g.scale;
+    metrics.padY = 1.0 * g.scale;
+    return metrics;
+}
+
+std::vector<MapLabel> PlaceLabels(const std::vector<MapLine>& lines, const ElementStyle& style,
+                                  const MapGeometry& g, const LabelMetrics& metrics,
+                                  const QRectF& keepOut)
+{
+    const double s = g.scale;
+    SegmentIndex index(g.frame, 8 * s);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        index.Add(lines[i].points, static_cast<int>(i),
+                  (lines[i].kind == LineKind::Equator ? 1.5 : 1.0) * s);
+    LabelPlacer placer(g.frame, keepOut, metrics, s, index);
+    std::vector<int> order; // the zero line first
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].kind == LineKind::Zero)
+            order.push_back(static_cast<int>(i));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].kind == LineKind::Plain)
+            order.push_back(static_cast<int>(i));
+    // One label on every line where one fits, first where the line runs
+    // straight, then where it bends a little (small loops); then more along
+    // the long lines.
+    const double spacing = 150 * s;
+    const auto place = [&](int i, double maxStray) {
+        const MapLine& line = lines[static_cast<std::size_t>(i)];
+        placer.Place(line, i, ValueText(line.value, style), 1, spacing, maxStray);
+    };
+    for (int i : order)
+        place(i, 1.2);
+    for (int i : order)
+        if (!placer.HasLabel(i))
+            place(i, 2.5);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i : order)
+            place(i, 1.2);
+    return placer.Labels();
+}
+
+// The lines, cut under the labels and the legend.
+void DrawLines(QPainter& painter, const std::vector<MapLine>& lines,
+               const std::vector<MapLabel>& labels, const QRectF& legendBox, const MapGeometry& g)
+{
+    painter.save();
+    QPainterPath clip;
+    clip.addRect(g.frame);
+    QPainterPath cuts;
+    for (const MapLabel& label : labels)
+        cuts.addPolygon(label.box);
+    cuts.addRect(legendBox);
+    painter.setClipPath(clip.subtracted(cuts));
+    painter.setBrush(Qt::NoBrush);
+    for (const LineKind kind : {LineKind::Plain, LineKind::Zero, LineKind::Equator}) {
+        const QColor colour = kind == LineKind::Equator ? kEquator
+                              : kind == LineKind::Zero  ? kZeroLine
+                                                        : kContour;
+        const double width = kind == LineKind::Equator ? 1.8 : kind == LineKind::Zero ? 1.4 : 0.7;
+        painter.setPen(QPen(colour, width * g.scale, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        for (const MapLine& line : lines)
+            if (line.kind == kind) {
+                if (line.closed)
+                    painter.drawPolygon(line.points);
+                else
+                    painter.drawPolyline(line.points);
+            }
+    }
+    painter.restore();
+}
+
+void DrawLabels(QPainter& painter, const std::vector<MapLabel>& labels, const LabelMetrics& metrics,
+                double s)
+{
+    const QFontMetricsF fm(metrics.font);
+    for (const MapLabel& label : labels) {
+        painter.save();
+        painter.translate(label.centre);
+        painter.rotate(label.angle);
+        QPainterPath text;
+        text.addText(QPointF(-fm.horizontalAdvance(label.text) / 2, metrics.textHeight / 2),
+                     metrics.font, label.text);
+        const QColor ink = label.value == 0 ? kZeroLine : kLabelInk;
+        // A faint halo keeps coasts from running into the digits, and a
+        // hairline round the glyphs (the same at every size) keeps the thin
+        // strokes of small digits from printing grey: turned text cannot be
+        // hinted.
+        painter.strokePath(text, QPen(kHalo, 1.6 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.strokePath(text, QPen(ink, 0.35, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.fillPath(text, ink);
+        painter.restore();
+    }
+}
+
+// The frame with its ticks and labels outside it.
+void DrawFrame(QPainter& painter, const MapGeometry& g, const LabelMetrics& metrics)
+{
+    const double s = g.scale;
+    const QRectF& frame = g.frame;
+    const QFontMetricsF fm(metrics.font);
+    painter.save();
+    painter.setFont(metrics.font);
+    painter.setPen(QPen(kInk, 1.0 * s, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    // Just outside the frame, so every pixel the window picks in shows map.
+    painter.drawRect(frame.adjusted(-0.5 * s, -0.5 * s, 0.5 * s, 0.5 * s));
+    const double tick = 3 * s, gap = 1.5 * s, digits = metrics.textHeight;
+    for (int lon = -150; lon <= 150; lon += 50) {
+        const double x = g.ToPicture(lon, 0).x();
+        painter.drawLine(QPointF(x, frame.top() - s), QPointF(x, frame.top() - s - tick));
+        painter.drawLine(QPointF(x, frame.bottom() + s), QPointF(x, frame.bottom() + s + tick));
+        const QString text = LongitudeText(lon);
+        const double w = fm.horizontalAdvance(text);
+        painter.drawText(QPointF(x - w / 2, frame.top() - s - tick - gap), text);
+        painter.drawText(QPointF(x - w / 2, frame.bottom() + s + tick + gap + digits), text);
+    }
+    for (int lat = -50; lat <= 50; lat += 50) {
+        const double y = g.ToPicture(0, lat).y();
+        painter.drawLine(QPointF(frame.left() - s, y), QPointF(frame.left() - s - tick, y));
+        painter.drawLine(QPointF(frame.right() + s, y), QPointF(frame.right() + s + tick, y));
+        const QString text = LatitudeText(lat);
+        const double w = fm.horizontalAdvance(text);
+        painter.drawText(QPointF(frame.left() - s - tick - gap - w, y + digits / 2), text);
+        painter.drawText(QPointF(frame.right() + s + tick + gap, y + digits / 2), text);
+    }
+    painter.restore();
+}
+
+// What the map shows and when, in the frame's lower left corner.
+struct Legend
+{
+    QString text;
+    QRectF box;
+};
+
+Legend LegendFor(const FieldMapInputs& inputs, const ElementStyle& style, const MapGeometry& g,
+                 const LabelMetrics& metrics)
+{
+    const double s = g.scale, pad = 2 * s;
+    const QFontMetricsF fm(metrics.font);
+    const std::string model = inputs.model.modelName.empty() ? "WMM" : inputs.model.modelName;
+    Legend legend;
+    legend.text = QString::fromUtf8(style.title) + QStringLiteral(" (") + QString::fromUtf8(style.unit) +
+                  QStringLiteral(") \u00B7 ") + QString::fromStdString(model) + QStringLiteral(" \u00B7 ") +
+                  YearText(inputs.year);
+    const double height = fm.height() + 2 * pad - s;
+    legend.box = QRectF(g.frame.left(), g.frame.bottom() - height,
+                        fm.horizontalAdvance(legend.text) + 2 * pad, height);
+    return legend;
+}
+
+void DrawLegend(QPainter& painter, const Legend& legend, const LabelMetrics& metrics, double s)
+{
+    const QFontMetricsF fm(metrics.font);
+    painter.save();
+    painter.setFont(metrics.font);
+    painter.setPen(QPen(kInk, 0.6 * s));
+    painter.setBrush(kPaper);
+    painter.drawRect(legend.box);
+    painter.drawText(QPointF(legend.box.left() + 2 * s, legend.box.bottom() - 2 * s - fm.descent() + s),
+                     legend.text);
+    painter.restore();
 }
 
 } // namespace
@@ -618,188 +871,24 @@ MapProjection MapProjectionForSize(int width, int height)
 FieldMapLayout DrawFieldMap(QPainter& painter, const FieldMapInputs& inputs)
 {
     LoadMapFont();
-    const double s = std::min(inputs.width / kBaseWidth, inputs.height / kBaseHeight);
     const ElementStyle style = StyleOf(inputs.element);
-    FieldMapLayout layout;
-    layout.projection = MapProjectionForSize(inputs.width, inputs.height);
-    const MapProjection& projection = layout.projection;
-    const MapFrame& f = projection.frame;
-    const QRectF frame(f.left, f.top, f.right - f.left, f.bottom - f.top);
-    const auto toPicture = [&](double longitude, double latitude) {
-        double x = 0, y = 0, column = 0, row = 0;
-        ProjectMap(projection, longitude, latitude, x, y);
-        PlaneToPixel(projection, x, y, column, row);
-        return QPointF(column + kPixelCentre, row + kPixelCentre);
-    };
+    const MapGeometry g = GeometryFor(inputs.width, inputs.height);
+    const LabelMetrics metrics = MetricsFor(g);
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.fillRect(QRectF(0, 0, inputs.width, inputs.height), kPaper);
-
-    // Ocean, land, coast.
-    painter.save();
-    painter.setClipRect(frame);
-    painter.fillRect(frame, kOcean);
-    const QPainterPath land = LandPath(projection, s);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kLand);
-    painter.drawPath(land);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(kCoast, 0.5 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPath(land);
-    // The graticule of the frame's labels, faint.
-    painter.setPen(QPen(kGraticule, 0.6 * s));
-    for (int lon = -150; lon <= 150; lon += 50)
-        painter.drawLine(QPointF(toPicture(lon, 0).x(), frame.top()),
-                         QPointF(toPicture(lon, 0).x(), frame.bottom()));
-    for (int lat = -50; lat <= 50; lat += 50)
-        painter.drawLine(QPointF(frame.left(), toPicture(0, lat).y()),
-                         QPointF(frame.right(), toPicture(0, lat).y()));
-    painter.restore();
-
-    // The contour lines.
-    const FieldGrid grid =
-        SampleField(inputs.model, inputs.year, projection, GridStep(s), inputs.element);
-    const double tolerance = 0.08 * s;
-    std::vector<MapLine> lines;
-    const std::vector<float> spacing = LineSpacing(grid, style.step, style.angular);
-    std::vector<double> levels;
-    for (double level = style.first; level <= style.last + 1e-9; level += style.step)
-        if (level != 0 || inputs.element != MapElement::Inclination) // the magnetic equator
-            levels.push_back(level);
-    const auto traced = TraceContours(grid.element, levels, style.angular);
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        // The zero line runs on where the others crowd: it ends at the poles.
-        if (levels[i] == 0)
-            AddLines(lines, grid, traced[i], 0, LineKind::Zero, {}, 0, tolerance);
-        else
-            AddLines(lines, grid, traced[i], levels[i], LineKind::Plain, spacing, kMinSpacing * s,
-                     tolerance);
-    }
-    AddLines(lines, grid, TraceContours(grid.inclination, {0.0}).front(), 0, LineKind::Equator, {}, 0,
-             tolerance);
-    // Legend in the lower left corner of the frame.
-    const QFont font = MapFont(kFontPixels * s);
-    const QFontMetricsF fm(font);
-    const QString legend = QString::fromUtf8(style.title) + QStringLiteral(" (") +
-                           QString::fromUtf8(style.unit) + QStringLiteral(") \u00B7 ") +
-                           QString::fromStdString(inputs.model.modelName.empty() ? std::string("WMM")
-                                                                                 : inputs.model.modelName) +
-                           QStringLiteral(" \u00B7 ") + YearText(inputs.year);
-    const double legendPad = 2 * s;
-    const QRectF legendBox(frame.left(), frame.bottom() - fm.height() - 2 * legendPad + 1 * s,
-                           fm.horizontalAdvance(legend) + 2 * legendPad, fm.height() + 2 * legendPad - 1 * s);
-
-    // Labels.
-    LabelMetrics metrics;
-    metrics.font = font;
-    metrics.textHeight = -fm.tightBoundingRect(QStringLiteral("0123456789")).top();
-    metrics.padX = 1.5 * s;
-    metrics.padY = 1.0 * s;
-    SegmentIndex index(frame, 8 * s);
-    for (int i = 0; i < static_cast<int>(lines.size()); ++i)
-        index.Add(lines[static_cast<std::size_t>(i)].points, i,
-                  (lines[static_cast<std::size_t>(i)].kind == LineKind::Equator ? 1.5 : 1.0) * s);
-    LabelPlacer placer(frame, legendBox, metrics, s, index);
-    std::vector<int> order;
-    for (int i = 0; i < static_cast<int>(lines.size()); ++i)
-        if (lines[static_cast<std::size_t>(i)].kind != LineKind::Equator)
-            order.push_back(i);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return (lines[a].kind == LineKind::Zero) > (lines[b].kind == LineKind::Zero);
-    });
-    // One label on every line where one fits, first where the line runs
-    // straight, then where it bends a little (small loops); then more along
-    // the long lines.
-    const double labelSpacing = 150 * s;
-    const auto text = [&](int i) { return ValueText(lines[static_cast<std::size_t>(i)].value, style); };
-    for (int i : order)
-        placer.Place(lines[static_cast<std::size_t>(i)], i, text(i), 1, labelSpacing, 1.2);
-    for (int i : order)
-        if (!placer.HasLabel(i))
-            placer.Place(lines[static_cast<std::size_t>(i)], i, text(i), 1, labelSpacing, 2.5);
-    for (int pass = 0; pass < 2; ++pass)
-        for (int i : order)
-            placer.Place(lines[static_cast<std::size_t>(i)], i, text(i), 1, labelSpacing, 1.2);
-    layout.labels = placer.Labels();
-
-    // Lines, cut under the labels and the legend.
-    painter.save();
-    QPainterPath clip;
-    clip.addRect(frame);
-    QPainterPath cuts;
-    for (const MapLabel& label : layout.labels)
-        cuts.addPolygon(label.box);
-    cuts.addRect(legendBox);
-    painter.setClipPath(clip.subtracted(cuts));
-    for (const LineKind kind : {LineKind::Plain, LineKind::Zero, LineKind::Equator})
-        for (const MapLine& line : lines) {
-            if (line.kind != kind)
-                continue;
-            const QColor colour = kind == LineKind::Equator ? kEquator
-                                  : kind == LineKind::Zero  ? kZeroLine
-                                                            : kContour;
-            const double width = kind == LineKind::Equator ? 1.8 : kind == LineKind::Zero ? 1.4 : 0.7;
-            QPen pen(colour, width * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-            painter.setPen(pen);
-            if (line.closed)
-                painter.drawPolygon(line.points);
-            else
-                painter.drawPolyline(line.points);
-        }
-    painter.restore();
-
-    // Label texts, on a faint halo that keeps coasts from running into them.
-    for (const MapLabel& label : layout.labels) {
-        painter.save();
-        painter.translate(label.centre);
-        painter.rotate(label.angle);
-        QPainterPath text;
-        text.addText(QPointF(-fm.horizontalAdvance(label.text) / 2, metrics.textHeight / 2), font,
-                     label.text);
-        const QColor ink = label.value == 0 ? kZeroLine : kLabelInk;
-        painter.strokePath(text, QPen(kHalo, 1.6 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        // A hairline round the glyphs: turned text cannot be hinted, and
-        // without it the thin strokes of 8-pixel digits print grey.
-        painter.strokePath(text, QPen(ink, 0.35 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.fillPath(text, ink);
-        painter.restore();
-    }
-    painter.setFont(font);
-
-    // Frame, ticks and their labels.
-    painter.setPen(QPen(kInk, 1.0 * s, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(frame.adjusted(-0.5 * s, -0.5 * s, 0.5 * s, 0.5 * s));
-    const double tick = 3 * s, gap = 1.5 * s;
-    const double digitTop = metrics.textHeight;
-    for (int lon = -150; lon <= 150; lon += 50) {
-        const double x = toPicture(lon, 0).x();
-        painter.drawLine(QPointF(x, frame.top() - s), QPointF(x, frame.top() - s - tick));
-        painter.drawLine(QPointF(x, frame.bottom() + s), QPointF(x, frame.bottom() + s + tick));
-        const QString text = LongitudeText(lon);
-        const double w = fm.horizontalAdvance(text);
-        painter.drawText(QPointF(x - w / 2, frame.top() - s - tick - gap), text);
-        painter.drawText(QPointF(x - w / 2, frame.bottom() + s + tick + gap + digitTop), text);
-    }
-    for (int lat = -50; lat <= 50; lat += 50) {
-        const double y = toPicture(0, lat).y();
-        painter.drawLine(QPointF(frame.left() - s, y), QPointF(frame.left() - s - tick, y));
-        painter.drawLine(QPointF(frame.right() + s, y), QPointF(frame.right() + s + tick, y));
-        const QString text = LatitudeText(lat);
-        const double w = fm.horizontalAdvance(text);
-        painter.drawText(QPointF(frame.left() - s - tick - gap - w, y + digitTop / 2), text);
-        painter.drawText(QPointF(frame.right() + s + tick + gap, y + digitTop / 2), text);
-    }
-
-    // Legend.
-    painter.setPen(QPen(kInk, 0.6 * s));
-    painter.setBrush(kPaper);
-    painter.drawRect(legendBox);
-    painter.drawText(QPointF(legendBox.left() + legendPad, legendBox.bottom() - legendPad - fm.descent() + s),
-                     legend);
-
+    DrawLand(painter, g);
+    const std::vector<MapLine> lines = FieldLines(inputs, style, g);
+    const Legend legend = LegendFor(inputs, style, g, metrics);
+    FieldMapLayout layout;
+    layout.projection = g.projection;
+    layout.labels = PlaceLabels(lines, style, g, metrics, legend.box);
+    DrawLines(painter, lines, layout.labels, legend.box, g);
+    DrawLabels(painter, layout.labels, metrics, g.scale);
+    DrawFrame(painter, g, metrics);
+    DrawLegend(painter, legend, metrics, g.scale);
     painter.restore();
     return layout;
 }
