@@ -48,7 +48,7 @@ const QColor kHalo(255, 255, 255, 150);
 constexpr double kBaseWidth = kMapPictureWidth, kBaseHeight = kMapPictureHeight;
 constexpr double kGridStep = 0.5;  // pixels between grid nodes, at 436 x 284
 constexpr double kFontPixels = 8;  // every text on the maps
-constexpr double kMinSpacing = 2.4; // closer lines than this are left out, pixels
+constexpr double kMinSpacing = 2.4; // lines closer than this are left out, pixels at 436 x 284
 
 const char kFontFile[] = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 const char kFontFamily[] = "Liberation Sans";
@@ -59,6 +59,8 @@ QString& FontFamily()
     return family;
 }
 
+// Fully hinted for the upright texts of the frame and legend, crisp at 8
+// pixels; the turned contour values are drawn as outlines.
 QFont MapFont(double pixels)
 {
     QFont font(FontFamily());
@@ -118,9 +120,9 @@ struct FieldGrid
     }
 };
 
-// Grid nodes half a pixel apart on the shipped pictures; on larger ones
-// at most one node a pixel apart, to bound the work (about 4 nodes per pixel
-// at twice the size, 1 at four times).
+// Grid nodes half a pixel apart up to twice the shipped size; beyond it the
+// grid keeps its 1.5 million nodes (a pixel apart at four times the size),
+// which bounds the work: the lines are smooth curves at that spacing still.
 double GridStep(double scale)
 {
     return kGridStep * std::max(1.0, scale / 2);
@@ -277,10 +279,11 @@ public:
     void Add(const QPolygonF& line, int owner, double clearance)
     {
         for (int i = 1; i < line.size(); ++i) {
-            const QRectF bounds = QRectF(line[i - 1], line[i]).normalized();
-            ForCells(bounds, [&](std::vector<Entry>& cell) {
-                cell.push_back({line[i - 1], line[i], owner, clearance});
-            });
+            const auto [c0, c1, r0, r1] = Range(QRectF(line[i - 1], line[i]).normalized());
+            for (int y = r0; y <= r1; ++y)
+                for (int x = c0; x <= c1; ++x)
+                    m_cells[static_cast<std::size_t>(y) * m_columns + x].push_back(
+                        {line[i - 1], line[i], owner, clearance});
         }
         m_maxClearance = std::max(m_maxClearance, clearance);
     }
@@ -316,13 +319,6 @@ private:
     };
 
     template <typename F> void ForCells(const QRectF& r, F&& f) const
-    {
-        const auto [c0, c1, r0, r1] = Range(r);
-        for (int y = r0; y <= r1; ++y)
-            for (int x = c0; x <= c1; ++x)
-                f(m_cells[static_cast<std::size_t>(y) * m_columns + x]);
-    }
-    template <typename F> void ForCells(const QRectF& r, F&& f)
     {
         const auto [c0, c1, r0, r1] = Range(r);
         for (int y = r0; y <= r1; ++y)
@@ -414,10 +410,10 @@ public:
     {
     }
 
-    // Up to `count` more labels on line (index owner), at least `spacing`
-    // apart along it and from those it has.
-    void Place(const MapLine& line, int owner, const QString& text, int count, double spacing,
-               double maxStray)
+    // One more label on line (index owner) where it fits, at least
+    // `spacing` along the line from those it has, where the line strays at
+    // most maxStray (pixels at the shipped size) from the label's edge.
+    void Place(const MapLine& line, int owner, const QString& text, double spacing, double maxStray)
     {
         const QFontMetricsF fm(m_metrics.font);
         const double halfWidth = fm.horizontalAdvance(text) / 2 + m_metrics.padX;
@@ -456,18 +452,14 @@ public:
                 angle -= 180;
             else if (angle <= -90)
                 angle += 180;
-            // The label's centre on the chord through the line's point there.
-            const QPointF centre = mid;
-            candidates.push_back({s, stray / m_scale + std::fabs(angle) / 30, angle, centre});
+            // Straight stretches first, then those nearer the horizontal.
+            candidates.push_back({s, stray / m_scale + std::fabs(angle) / 30, angle, mid});
         }
         std::sort(candidates.begin(), candidates.end(),
                   [](const Candidate& x, const Candidate& y) { return x.score < y.score; });
 
         std::vector<double>& taken = m_takenOn[owner];
-        int placed = 0;
         for (const Candidate& c : candidates) {
-            if (placed >= count)
-                break;
             bool near = false;
             for (double s : taken)
                 near = near || std::fabs(s - c.s) < spacing ||
@@ -475,7 +467,7 @@ public:
             if (near)
                 continue;
             const QPolygonF box = BoxPolygon(c.centre, c.angle, halfWidth, halfHeight);
-            if (!Fits(box, c, halfWidth, halfHeight, owner))
+            if (!Fits(box, c.centre, c.angle, halfWidth, halfHeight, owner))
                 continue;
             MapLabel label;
             label.value = line.value;
@@ -485,7 +477,7 @@ public:
             label.box = box;
             m_labels.push_back(label);
             taken.push_back(c.s);
-            ++placed;
+            return;
         }
     }
 
@@ -497,8 +489,9 @@ public:
     }
 
 private:
-    template <typename C>
-    bool Fits(const QPolygonF& box, const C& c, double halfWidth, double halfHeight, int owner) const
+    // Inside the frame, off the legend, clear of other labels and lines.
+    bool Fits(const QPolygonF& box, QPointF centre, double angle, double halfWidth, double halfHeight,
+              int owner) const
     {
         const QRectF inner = m_frame.adjusted(2 * m_scale, 2 * m_scale, -2 * m_scale, -2 * m_scale);
         for (const QPointF& corner : box)
@@ -510,7 +503,7 @@ private:
         for (const MapLabel& other : m_labels)
             if (grown.intersects(other.box))
                 return false;
-        return !m_lines.Crosses(c.centre, c.angle, halfWidth, halfHeight, owner);
+        return !m_lines.Crosses(centre, angle, halfWidth, halfHeight, owner);
     }
 
     static QPointF PointAt(const QPolygonF& p, const std::vector<double>& at, double s)
@@ -701,7 +694,7 @@ std::vector<MapLabel> PlaceLabels(const std::vector<MapLine>& lines, const Eleme
     const double spacing = 150 * s;
     const auto place = [&](int i, double maxStray) {
         const MapLine& line = lines[static_cast<std::size_t>(i)];
-        placer.Place(line, i, ValueText(line.value, style), 1, spacing, maxStray);
+        placer.Place(line, i, ValueText(line.value, style), spacing, maxStray);
     };
     for (int i : order)
         place(i, 1.2);
@@ -870,6 +863,8 @@ MapProjection MapProjectionForSize(int width, int height)
 
 FieldMapLayout DrawFieldMap(QPainter& painter, const FieldMapInputs& inputs)
 {
+    if (inputs.width < 1 || inputs.height < 1)
+        return {};
     LoadMapFont();
     const ElementStyle style = StyleOf(inputs.element);
     const MapGeometry g = GeometryFor(inputs.width, inputs.height);
@@ -895,6 +890,8 @@ FieldMapLayout DrawFieldMap(QPainter& painter, const FieldMapInputs& inputs)
 
 QImage RenderFieldMap(const FieldMapInputs& inputs, FieldMapLayout* layout)
 {
+    if (inputs.width < 1 || inputs.height < 1)
+        return {};
     QImage image(inputs.width, inputs.height, QImage::Format_RGB32);
     image.fill(kPaper);
     FieldMapLayout drawn;
