@@ -1,10 +1,12 @@
-// tylo-plan: the field at survey sites, the recommended sensor mounting and
-// the sensor's signal around the compass, from the command line. The same
-// core as the window program computes everything; each command is one file
-// (plan/*Command.cpp) on top of the shared options, CSV and JSON helpers.
+// tylo-plan: the field at survey sites, the recommended sensor mounting,
+// the sensor's signal around the compass and world maps of the field, from
+// the command line. The same core as the window program computes everything;
+// each command is one file (plan/*Command.cpp) on top of the shared options,
+// CSV and JSON helpers.
 //
-// Exit codes: 0 done, 1 a data file (model, solutions) cannot be read,
-// 2 bad arguments or a bad CSV row, 3 no solution found.
+// Exit codes: 0 done, 1 a data file (model, solutions) cannot be read or an
+// output file cannot be written, 2 bad arguments or a bad CSV row, 3 no
+// solution found.
 
 #include "plan/Commands.h"
 #include "plan/PlanOptions.h"
