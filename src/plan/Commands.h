@@ -6,3 +6,6 @@
 int RunFieldCommand(int argc, char** argv);
 int RunSolveCommand(int argc, char** argv);
 int RunSignalCommand(int argc, char** argv);
+
+// The picture commands, in builds with the GUI (TYLO_PLAN_PICTURES).
+int RunMapCommand(int argc, char** argv);

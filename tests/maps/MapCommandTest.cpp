@@ -1,0 +1,140 @@
+// tylo-plan map run as a user runs it: files of the asked size and type,
+// the shipped pictures as its output for 2027.5, one-line errors, and no
+// file left behind when it fails.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PlanRun
+{
+    int exitCode = -1;
+    QString err;
+};
+
+PlanRun Plan(const QStringList& args)
+{
+    QProcess plan;
+    plan.start(QStringLiteral(TYLO_BIN_DIR "/tylo-plan"), args);
+    PlanRun run;
+    if (!plan.waitForFinished(120000) || plan.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = plan.exitCode();
+    run.err = QString::fromLocal8Bit(plan.readAllStandardError());
+    return run;
+}
+
+QStringList MapArgs(const QString& out, const QStringList& more = {})
+{
+    return QStringList{QStringLiteral("map"), QStringLiteral("--element"), QStringLiteral("total"),
+                       QStringLiteral("--year"), QStringLiteral("2027.5"), QStringLiteral("--out"), out} +
+           more;
+}
+
+// The lines of a tool's error output, without Qt's own start-up notes.
+QStringList ErrorLines(const QString& err)
+{
+    QStringList lines;
+    for (const QString& line : err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (line.startsWith(QLatin1String("tylo-plan")))
+            lines << line;
+    return lines;
+}
+
+} // namespace
+
+TEST(MapCommand, PngAtTheShippedSizeIsTheShippedPicture)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("total.png"));
+    const PlanRun run = Plan(MapArgs(out));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QImage made(out);
+    const QImage shipped(QStringLiteral(":/maps/totalfield.png"));
+    ASSERT_EQ(made.size(), QSize(436, 284));
+    EXPECT_TRUE(made.convertToFormat(QImage::Format_RGB888) ==
+                shipped.convertToFormat(QImage::Format_RGB888));
+}
+
+TEST(MapCommand, LargerPngAndPdfHaveTheAskedSize)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("big.PNG"));
+    PlanRun run = Plan(MapArgs(png, {QStringLiteral("--size"), QStringLiteral("872x600")}));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QImage big(png);
+    EXPECT_EQ(big.size(), QSize(872, 600));
+    // The map is scaled whole (factor 2) and centred: the frame's corners
+    // and the magnetic equator's red are there.
+    EXPECT_EQ(qGray(big.pixel(2 * 26 - 1, 16 + 2 * 16 - 1)), qGray(qRgb(25, 25, 25)));
+    int red = 0;
+    for (int r = 0; r < big.height(); ++r)
+        red += qRed(big.pixel(436, r)) > 180 && qGreen(big.pixel(436, r)) < 90;
+    EXPECT_GE(red, 2);
+
+    const QString pdf = dir.filePath(QStringLiteral("map.pdf"));
+    run = Plan(MapArgs(pdf, {QStringLiteral("--size"), QStringLiteral("1308x852")}));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+    EXPECT_TRUE(QString::fromLatin1(bytes).contains(
+        QRegularExpression(QStringLiteral("/MediaBox \\[0 0 1308(\\.0*)? 852(\\.0*)?\\]"))));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page "), 1);
+}
+
+TEST(MapCommand, BadArgumentsExit2WithOneLineAndNoFile)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("m.png"));
+    const QString e = QStringLiteral("--element"), s = QStringLiteral("--size");
+    const QStringList cases[] = {
+        {QStringLiteral("map"), QStringLiteral("--out"), out},
+        {QStringLiteral("map"), e, QStringLiteral("vertical"), QStringLiteral("--out"), out},
+        {QStringLiteral("map"), e, QStringLiteral("total")},
+        {QStringLiteral("map"), e, QStringLiteral("total"), QStringLiteral("--out"), dir.filePath(QStringLiteral("m.jpg"))},
+        MapArgs(out, {s, QStringLiteral("400x284")}),
+        MapArgs(out, {s, QStringLiteral("436x283")}),
+        MapArgs(out, {s, QStringLiteral("100000x300")}),
+        MapArgs(out, {s, QStringLiteral("436 x 284")}),
+        MapArgs(out, {s, QStringLiteral("436x284x2")}),
+        MapArgs(out, {s, QStringLiteral("-436x284")}),
+        MapArgs(out, {QStringLiteral("--year"), QStringLiteral("soon")}),
+        MapArgs(out, {QStringLiteral("--colour"), QStringLiteral("red")}),
+    };
+    for (const QStringList& args : cases) {
+        const PlanRun run = Plan(args);
+        EXPECT_EQ(run.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(ErrorLines(run.err).size(), 1) << run.err.toStdString();
+        EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+    }
+}
+
+TEST(MapCommand, UnwritableOutputExits1NamingItAndLeavesNothing)
+{
+    QTemporaryDir dir;
+    // A folder where the file should go: the picture cannot replace it.
+    const QString taken = dir.filePath(QStringLiteral("taken.png"));
+    ASSERT_TRUE(QDir().mkdir(taken));
+    // A path through a plain file: no folder can be made there.
+    QFile plain(dir.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    for (const QString& out : {taken, dir.filePath(QStringLiteral("plain/map.pdf"))}) {
+        const PlanRun run = Plan(MapArgs(out));
+        EXPECT_EQ(run.exitCode, 1) << out.toStdString();
+        const QStringList lines = ErrorLines(run.err);
+        ASSERT_EQ(lines.size(), 1) << run.err.toStdString();
+        EXPECT_TRUE(lines.front().contains(out)) << lines.front().toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  (QStringList{QStringLiteral("plain"), QStringLiteral("taken.png")}));
+        EXPECT_TRUE(QDir(taken).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+    }
+}
