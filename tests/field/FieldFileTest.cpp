@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -253,6 +255,35 @@ TEST(CoefficientFile, KeepsNameEpochAndDegrees)
         EXPECT_EQ(m.nMax, c.nMax);
         EXPECT_EQ(m.nMaxSecVar, c.nMaxSecVar);
         EXPECT_EQ(m.g.size(), static_cast<std::size_t>((c.nMax + 1) * (c.nMax + 2) / 2));
+    }
+}
+
+// Every coefficient is the double nearest its decimal text, as the C library
+// reads it: the published forms (up to 15 digits, no exponent) and the
+// others alike.
+TEST(CoefficientFile, ReadsEveryNumberAsTheCLibraryDoes)
+{
+    std::vector<std::string> texts = {
+        "0",  "-0.0", "0.1", "-29351.797600", "0.0100", "999999999999999", "0.000000000000001",
+        "123456789012.345", "1234567890123456", "12345678901234567890", ".5", "-.5", "5.", "1e5",
+        "-2.5E-3", "1e-320", "0.30000000000000004", "00000000000000000001.5", "+7.25",
+    };
+    std::mt19937_64 random(20250101);
+    for (int i = 0; i < 3000; ++i) {
+        const int decimals = static_cast<int>(random() % 16);
+        const double magnitude = std::pow(10.0, static_cast<int>(random() % 16) - decimals);
+        const double value = (static_cast<double>(random() % 2000000) - 1000000.0) * magnitude;
+        texts.push_back(FormatC("%.*f", decimals, value));
+    }
+    for (const std::string& text : texts) {
+        const std::string file = "2025.0 X\n 1 0 " + text + " 0 " + text + " 0\n 1 1 0 " + text + " 0 " + text +
+                                 "\n9999\n";
+        MagneticModel model;
+        ASSERT_TRUE(ParseMagneticModel(file.data(), file.size(), model)) << text;
+        double expected = 0;
+        ASSERT_TRUE(ScanDouble(text, expected));
+        for (const double read : {model.g[1], model.gDot[1], model.h[2], model.hDot[2]})
+            EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << text << ": " << read;
     }
 }
 

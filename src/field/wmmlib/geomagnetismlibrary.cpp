@@ -54,6 +54,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -84,12 +85,15 @@ std::size_t Index(int n, int m)
 
 // ---- Reading numbers from a bounded text, always in the C locale -------------
 
-bool IsBlank(char c)
+// The C locale's white space: blank, and tab to carriage return, which are
+// one run of codes. Most of a coefficient file is blanks, so this is the
+// readers' innermost test.
+inline bool IsBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
 }
 
-void SkipBlanks(const char*& p, const char* end)
+inline void SkipBlanks(const char*& p, const char* end)
 {
     while (p < end && IsBlank(*p))
         ++p;
@@ -122,6 +126,33 @@ enum class Number
     Bad,  // a number whose value is not finite: the file is refused
 };
 
+// The numbers of every published coefficient file, [-]digits[.digits] with
+// at most 15 digits, read exactly (Clinger's fast path): the digits as an
+// integer below 2^53 and a power of ten up to 10^22 are both exact doubles,
+// so one correctly rounded division gives the double nearest the decimal,
+// as from_chars does, in a fraction of its time. False, with nothing read,
+// for any other form (an exponent, more digits, no digit).
+bool ReadPlainDecimal(const char* q, const char* end, double& value, const char*& stop)
+{
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = q < end && *q == '-';
+    const char* p = negative ? q + 1 : q;
+    std::uint64_t digits = 0;
+    int count = 0, decimals = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p, ++count)
+        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    if (p < end && *p == '.')
+        for (++p; p < end && *p >= '0' && *p <= '9'; ++p, ++count, ++decimals)
+            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    if (count == 0 || count > 15 || (p < end && (*p == 'e' || *p == 'E')))
+        return false;
+    const double v = static_cast<double>(digits) / kPowersOfTen[decimals];
+    value = negative ? -v : v;
+    stop = p;
+    return true;
+}
+
 // A decimal number as "%lf" reads it in the C locale (from_chars never
 // looks at the process locale). "nan", "inf" and values beyond the range of
 // double are Bad; a value too small for double is read as the C library
@@ -132,6 +163,8 @@ Number ReadDouble(const char*& p, const char* end, double& value)
     SkipBlanks(q, end);
     if (q < end && *q == '+' && q + 1 < end && *(q + 1) != '-')
         ++q;
+    if (ReadPlainDecimal(q, end, value, p))
+        return Number::Read;
     double v = 0;
     const auto [stop, ec] = std::from_chars(q, end, v, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
