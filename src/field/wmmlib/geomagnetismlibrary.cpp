@@ -128,7 +128,7 @@ enum class Number
 
 // The numbers of every published coefficient file, [-]digits[.digits] with
 // at most 15 digits, read exactly (Clinger's fast path): the digits as an
-// integer below 2^53 and a power of ten up to 10^22 are both exact doubles,
+// integer below 2^53 and a power of ten up to 10^15 are both exact doubles,
 // so one correctly rounded division gives the double nearest the decimal,
 // as from_chars does, in a fraction of its time. False, with nothing read,
 // for any other form (an exponent, more digits, no digit).
