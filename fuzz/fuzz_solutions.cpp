@@ -1,6 +1,8 @@
-// The solutions loader on any bytes, then the lookups the dialog makes.
+// The solutions loader on any bytes, then the lookups the dialog makes; a
+// mounting found is always finite.
 #include "solutions/Solutions.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,7 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::string label, note, area;
             double tilt = 0, rotation = 0;
             int usable = 0;
-            solutions.FindSolution(name, c[0], c[1], label, note, tilt, rotation, usable);
+            if (solutions.FindSolution(name, c[0], c[1], label, note, tilt, rotation, usable) &&
+                (!std::isfinite(tilt) || !std::isfinite(rotation)))
+                __builtin_trap();
             solutions.FindArea(c[0], c[1], area);
         }
     }

@@ -1,10 +1,14 @@
 #include "app/TyloApp.h"
+#include "platform/Platform.h"
 #include "platform/PlatformQt.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    // A settings save past the file-size limit then fails and cleans up
+    // instead of ending the program.
+    IgnoreFileSizeLimitSignal();
     // The 3-D view's surface format must be the default before any window.
     SetDefaultGlSurfaceFormat();
     QApplication application(argc, argv);

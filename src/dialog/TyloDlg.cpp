@@ -3,6 +3,7 @@
 #include "app/TyloApp.h"
 #include "browser/BrowserWindow.h"
 #include "common/NumberText.h"
+#include "common/Trace.h"
 #include "dialog/TabControl.h"
 #include "dialog/UpDown.h"
 #include "field/Field.h"
@@ -119,6 +120,29 @@ void FitTextToBox(QLabel* label, const QFont& font)
         fitted.setPixelSize(fitted.pixelSize() - 1);
         label->setFont(fitted);
     }
+}
+
+// The number at the start of an edit's text, as "%lf" reads it, with two
+// exceptions. A comma between two digits is the decimal point: under a
+// German locale a user naturally types "48,15", and reading it as 48 would
+// put the site 17 km off without a word (the dialog itself always writes
+// "."). And a value that is not finite ("nan", "inf", "1e999") counts as no
+// number: it would hide the sensor in the 3-D view and reach the settings
+// file. value is untouched when there is no number.
+bool ReadEditNumber(std::string text, double& value)
+{
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == ',' && digit(text[i - 1]) && digit(text[i + 1])) {
+            text[i] = '.';
+            break;
+        }
+    }
+    double v = 0;
+    if (!ScanDouble(text, v) || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
 }
 
 int ComboIndex(int value, const QComboBox* combo)
@@ -294,8 +318,10 @@ bool CTyloDlg::OnInitDialog()
     FormatNumberTexts();
 
     m_solutionsLoaded = 1;
-    std::string error;
-    if (m_solutions.Load(app.programFolder + kPathSeparator + "solutions.ini", error) != 0) {
+    std::string error, why;
+    if (m_solutions.Load(app.programFolder + kPathSeparator + "solutions.ini", error, &why) != 0) {
+        // The box's words are fixed; the reason goes to the trace.
+        Trace("%s: %s\n", error.c_str(), why.c_str());
         WarningBox(this, "Failed to load file \"solutions.ini\". Please re-install TYLO");
         m_solutionsLoaded = 0;
     }
@@ -368,11 +394,11 @@ void CTyloDlg::FormatNumberTexts()
 void CTyloDlg::ParseNumberTexts()
 {
     // A text that does not begin with a number leaves its value as it was.
-    ScanDouble(m_longitudeText, longitude);
-    ScanDouble(m_latitudeText, latitude);
-    ScanDouble(m_headingText, heading);
-    ScanDouble(m_rotationText, rotation);
-    ScanDouble(m_tiltText, tilt);
+    ReadEditNumber(m_longitudeText, longitude);
+    ReadEditNumber(m_latitudeText, latitude);
+    ReadEditNumber(m_headingText, heading);
+    ReadEditNumber(m_rotationText, rotation);
+    ReadEditNumber(m_tiltText, tilt);
 }
 
 void CTyloDlg::DoDataExchange(bool saveAndValidate)
@@ -663,15 +689,31 @@ void CTyloDlg::ComputeSolution()
     if (m_solutionsLoaded == 1 && !m_browser)
         return;
 
+    // No place on Earth: the field model would answer for another place.
+    // (A longitude up to 360 is a place: 240 is 120 W.)
+    if (!(std::fabs(latitude) <= 90)) {
+        RefuseSolution(FormatC("The latitude %lg is not between -90 and 90 degrees, so no solution "
+                               "was computed",
+                               latitude));
+        return;
+    }
+    if (!(std::fabs(longitude) <= 360)) {
+        RefuseSolution(FormatC("The longitude %lg is not between -360 and 360 degrees, so no "
+                               "solution was computed",
+                               longitude));
+        return;
+    }
+
     const double signedLongitude = west ? -longitude : longitude;
     const double signedLatitude = south ? -latitude : latitude;
     FieldElements field;
+    std::string why;
     if (!ComputeFieldElements(TheApp().m_settings.modelYear, signedLongitude, signedLatitude, 0.0,
-                              field)) {
+                              field, &why)) {
         const QString folder = QDir::toNativeSeparators(QDir::currentPath());
-        RefuseSolution(FormatC("Failed to load file \"%s\" from folder \"%s\", so no solution was "
-                               "computed",
-                               kCoefficientFileName, ToSingleByte(folder).c_str()));
+        RefuseSolution(FormatC("Failed to load file \"%s\" from folder \"%s\" (%s), so no "
+                               "solution was computed",
+                               kCoefficientFileName, ToSingleByte(folder).c_str(), why.c_str()));
         return;
     }
     // Not folded into any range: the lookup does that.

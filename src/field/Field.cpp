@@ -9,18 +9,19 @@ double g_fieldAtPointYear = 2025.0;
 }
 
 bool ComputeFieldElements(double modelYear, double longitude, double latitude, double height,
-                          FieldElements& out)
+                          FieldElements& out, std::string* why)
 {
-    return ComputeFieldElementsFrom(kCoefficientFileName, modelYear, longitude, latitude, height, out);
+    return ComputeFieldElementsFrom(kCoefficientFileName, modelYear, longitude, latitude, height, out,
+                                    why);
 }
 
 bool ComputeFieldElementsFrom(const std::string& path, double modelYear, double longitude,
-                              double latitude, double height, FieldElements& out)
+                              double latitude, double height, FieldElements& out, std::string* why)
 {
     // Read afresh on every call: a file replaced or removed while the program
     // runs counts from the next call on.
     MagneticModel model;
-    if (!LoadMagneticModel(path, model))
+    if (!LoadMagneticModel(path, model, why))
         return false;
     const GeomagneticElements e = EvaluateMagneticModel(model, modelYear, longitude, latitude, height);
     out.declination = e.declination;
@@ -29,10 +30,10 @@ bool ComputeFieldElementsFrom(const std::string& path, double modelYear, double 
     return true;
 }
 
-bool FieldAtPoint(float longitude, float latitude, FieldElementsF& out)
+bool FieldAtPoint(float longitude, float latitude, FieldElementsF& out, std::string* why)
 {
     FieldElements e;
-    if (!ComputeFieldElements(g_fieldAtPointYear, longitude, latitude, 0.0, e))
+    if (!ComputeFieldElements(g_fieldAtPointYear, longitude, latitude, 0.0, e, why))
         return false;
     out.declination = static_cast<float>(e.declination);
     out.inclination = static_cast<float>(e.inclination);

@@ -14,19 +14,26 @@ extern const char kCoefficientFileName[]; // "WMM.COF"
 // @param latitude  geodetic latitude, degrees, north positive
 // @param height    height above the WGS-84 ellipsoid, km
 // @param[out] out  written only on success
+// @param[out] why  when given, receives on failure why the file was refused,
+//                  a short phrase to put after the file's name ("no such
+//                  file", "not a regular file", "degree 12 incomplete, order
+//                  5 missing", "bad number on line 17", ...)
 // @return false, with out untouched, when "WMM.COF" in the current folder
-//         cannot be read. Every call reads the file afresh.
+//         cannot be read or is not a whole model. Every call reads the file
+//         afresh.
 bool ComputeFieldElements(double modelYear, double longitude, double latitude, double height,
-                          FieldElements& out);
+                          FieldElements& out, std::string* why = nullptr);
 
 // As ComputeFieldElements, from a coefficient file at the given path.
 bool ComputeFieldElementsFrom(const std::string& path, double modelYear, double longitude,
-                              double latitude, double height, FieldElements& out);
+                              double latitude, double height, FieldElements& out,
+                              std::string* why = nullptr);
 
 // The short form for the maps and the diagram: the application's model year,
 // height 0, single precision. Returns false when "WMM.COF" in the current
-// folder cannot be read; out then keeps what it held.
-bool FieldAtPoint(float longitude, float latitude, FieldElementsF& out);
+// folder cannot be read, with the reason in why as above; out then keeps
+// what it held.
+bool FieldAtPoint(float longitude, float latitude, FieldElementsF& out, std::string* why = nullptr);
 
 // The model year FieldAtPoint uses: the application object's, handed over
 // once at start-up (2025.0 until then).

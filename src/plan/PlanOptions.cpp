@@ -141,8 +141,9 @@ MagneticModel LoadModel(const Options& options)
 {
     const std::string path = options.Text("--model").value_or(ProgramFolder() + "/WMM.COF");
     MagneticModel model;
-    if (!LoadMagneticModel(path, model))
-        throw DataError{"cannot read the coefficient file " + path};
+    std::string why;
+    if (!LoadMagneticModel(path, model, &why))
+        throw DataError{"cannot read the coefficient file " + path + ": " + why};
     return model;
 }
 

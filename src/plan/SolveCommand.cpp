@@ -26,9 +26,9 @@ int RunSolveCommand(int argc, char** argv)
     const std::string solutionsPath =
         options.Text("--solutions").value_or(ProgramFolder() + "/solutions.ini");
     CSolutions solutions;
-    std::string error;
-    if (solutions.Load(solutionsPath, error) != 0)
-        throw DataError{error.empty() ? "cannot read " + solutionsPath : error};
+    std::string error, why;
+    if (solutions.Load(solutionsPath, error, &why) != 0)
+        throw DataError{(error.empty() ? "cannot read " + solutionsPath : error) + ": " + why};
     if (!year)
         year = DefaultModelYear();
 

@@ -1,8 +1,12 @@
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <pwd.h>
@@ -61,6 +65,19 @@ int CreateTemporaryBeside(const std::string& path, std::string& tempPath)
             return fd;
     }
     return -1;
+}
+
+// "64 MiB", "512 KiB" or "1000 bytes".
+std::string SizeText(std::size_t bytes)
+{
+    char text[40];
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0)
+        std::snprintf(text, sizeof text, "%zu MiB", bytes >> 20);
+    else if (bytes >= 1024 && bytes % 1024 == 0)
+        std::snprintf(text, sizeof text, "%zu KiB", bytes >> 10);
+    else
+        std::snprintf(text, sizeof text, "%zu bytes", bytes);
+    return text;
 }
 
 void SyncFolder(const std::string& folder)
@@ -145,37 +162,63 @@ bool CanReplaceFile(const std::string& path)
     return S_ISREG(info.st_mode) && access(path.c_str(), W_OK) == 0;
 }
 
-FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes)
+FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes,
+                       std::string* why)
 {
+    const auto fail = [why](FileRead result, const std::string& reason) {
+        if (why)
+            *why = reason;
+        return result;
+    };
+    // The system would read the name only up to the NUL: another file.
+    if (path.empty() || path.find('\0') != std::string::npos)
+        return fail(FileRead::Failed, "not a file name");
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? FileRead::Missing : FileRead::Failed;
-    struct stat info{};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
-        || static_cast<unsigned long long>(info.st_size) > maxBytes) {
-        close(fd);
-        return FileRead::Failed;
+    if (fd < 0) {
+        const int error = errno;
+        return error == ENOENT ? fail(FileRead::Missing, "no such file")
+                               : fail(FileRead::Failed, std::strerror(error));
     }
-    std::string out;
-    char chunk[65536];
+    const auto failAndClose = [&](const std::string& reason) {
+        close(fd);
+        return fail(FileRead::Failed, reason);
+    };
+    struct stat info{};
+    if (fstat(fd, &info) != 0)
+        return failAndClose(std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        return failAndClose("not a regular file");
+    const std::string tooLarge = "larger than " + SizeText(maxBytes);
+    if (static_cast<unsigned long long>(info.st_size) > maxBytes)
+        return failAndClose(tooLarge);
+
+    // Read straight into the result; one byte more than the size the file
+    // had lets the first short read tell the end, and a file that grows
+    // meanwhile is still read up to the cap.
+    const std::size_t limit = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
+    std::string out(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t length = 0;
     for (;;) {
-        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (length == out.size()) {
+            if (out.size() > maxBytes)
+                return failAndClose(tooLarge);
+            out.resize(std::min(out.size() * 2, limit));
+        }
+        const ssize_t n = read(fd, &out[length], out.size() - length);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            close(fd);
-            return FileRead::Failed;
+            return failAndClose(std::strerror(errno));
         }
         if (n == 0)
             break;
-        if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
-            close(fd);
-            return FileRead::Failed;
-        }
-        out.append(chunk, static_cast<std::size_t>(n));
+        length += static_cast<std::size_t>(n);
     }
     close(fd);
+    if (length > maxBytes)
+        return fail(FileRead::Failed, tooLarge);
+    out.resize(length);
     bytes.swap(out);
     return FileRead::Read;
 }
@@ -203,6 +246,11 @@ bool ReplaceFile(const std::string& path, const std::string& bytes)
     }
     SyncFolder(FolderOf(path));
     return true;
+}
+
+void IgnoreFileSizeLimitSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool LocalYearMonth(int& year, int& month)

@@ -43,7 +43,11 @@ enum class FileRead
 };
 
 // Reads a regular file whole. Never blocks on a FIFO or device at path.
-FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes);
+// why, when given, receives on failure a short reason that reads well after
+// the file's name: "no such file", "not a regular file", "larger than 64 MiB",
+// or the system's text for the error.
+FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes,
+                       std::string* why = nullptr);
 
 // Replaces the file's contents as one step: the bytes go to a new file in the
 // same folder, are flushed to the disk, and that file is renamed over path.
@@ -53,6 +57,11 @@ FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t 
 // existing file may not be written by this process. An existing file's
 // permission bits are kept; a new file gets 0666 less the umask.
 bool ReplaceFile(const std::string& path, const std::string& bytes);
+
+// A write past the file-size limit (RLIMIT_FSIZE) fails with EFBIG instead of
+// ending the process with SIGXFSZ, so a save can report the failure and
+// clean up after itself. Called once at program start.
+void IgnoreFileSizeLimitSignal();
 
 // Today's date in the local time zone; false when the system cannot tell.
 bool LocalYearMonth(int& year, int& month);

@@ -2,10 +2,9 @@
 
 #include "common/NumberText.h"
 #include "common/Trace.h"
+#include "platform/Platform.h"
 
 #include <cmath>
-#include <cstdio>
-#include <memory>
 
 // The file is read the way the C library's line and word functions read it:
 // lines end at a line feed (a carriage return before it is dropped, as text
@@ -15,7 +14,13 @@
 // Numeric fields are read word by word: a field is a number only when the
 // whole word is one. A scanf-style read of "1.5" as the usable field would
 // take 1 and then read ".5" as the rotation, shifting every later field; a
-// word-by-word read skips that line instead, as it skips "12abc".
+// word-by-word read skips that line instead, as it skips "12abc". Only after
+// the last number of an area line is there nothing left to shift: there,
+// as the C library reads it, "90;" is 90.
+//
+// A tilt or rotation that is not finite ("nan", "1e999") would reach the
+// sensor and the settings file; its line is skipped like any other line that
+// cannot be read.
 
 namespace {
 
@@ -78,6 +83,17 @@ public:
     std::string Text(int i) const { return m_line.substr(m_begin[i], m_end[i] - m_begin[i]); }
 
     bool Double(int i, double& value) const { return Whole(i, value, ScanDouble); }
+    // A number that is finite and the whole word.
+    bool FiniteDouble(int i, double& value) const
+    {
+        double v = 0;
+        if (!Double(i, v) || !std::isfinite(v))
+            return false;
+        value = v;
+        return true;
+    }
+    // A number at the start of the word; what follows it is ignored.
+    bool LeadingDouble(int i, double& value) const { return ScanDouble(Text(i), value); }
     bool Int(int i, int& value) const { return Whole(i, value, ScanInt); }
 
     // A number that is the whole word; value untouched otherwise.
@@ -104,25 +120,6 @@ private:
 bool IsComment(const std::string& line)
 {
     return !line.empty() && line[0] == '#';
-}
-
-bool ReadWholeFile(const std::string& path, std::string& text)
-{
-    if (path.find('\0') != std::string::npos)
-        return false;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file)
-        return false;
-    std::string content;
-    char buffer[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        content.append(buffer, n);
-    // A folder opens on this platform but can't be read: it is no file.
-    if (std::ferror(file.get()))
-        return false;
-    text.swap(content);
-    return true;
 }
 
 // Folds by steps of 180 into -180..180: above 180 into (0, 180], below -180
@@ -155,17 +152,17 @@ CSolutions::CSolutions()
 {
 }
 
-int CSolutions::Load(const std::string& path, std::string& error)
+int CSolutions::Load(const std::string& path, std::string& error, std::string* why)
 {
     std::string text;
-    if (!ReadWholeFile(path, text)) {
+    if (ReadFileBytes(path, text, kMaxFileBytes, why) != FileRead::Read) {
         error = "CSolutions: Can not open file " + path;
         return -1;
     }
-    return LoadText(text, error);
+    return LoadText(text, error, why);
 }
 
-int CSolutions::LoadText(const std::string& text, std::string& error)
+int CSolutions::LoadText(const std::string& text, std::string& error, std::string* why)
 {
     m_areas.clear();
     m_solutionEntries.clear();
@@ -186,12 +183,14 @@ int CSolutions::LoadText(const std::string& text, std::string& error)
         }
         SolutionArea area;
         if (words.Count() < 5 || !words.Double(1, area.headingMin) || !words.Double(2, area.headingMax) ||
-            !words.Double(3, area.inclinationMin) || !words.Double(4, area.inclinationMax))
+            !words.Double(3, area.inclinationMin) || !words.LeadingDouble(4, area.inclinationMax))
             continue;
         m_areas.emplace(words.Text(0), area); // the first definition counts
     }
     if (!solutionsFound) {
         error = "CSolutions: " + m_areasWord + " section incomplete";
+        if (why)
+            *why = "no " + m_solutionsWord + " line after the areas";
         return -1;
     }
 
@@ -220,7 +219,7 @@ int CSolutions::LoadText(const std::string& text, std::string& error)
         }
         SolutionEntry entry;
         if (!haveMagnetometer || words.Count() < 5 || !words.Int(1, entry.usable) ||
-            !words.Double(2, entry.rotation) || !words.Double(3, entry.tilt))
+            !words.FiniteDouble(2, entry.rotation) || !words.FiniteDouble(3, entry.tilt))
             continue;
         entry.label = words.Text(4);
         const std::size_t noteBegin = words.Begin(4);

@@ -2,6 +2,7 @@
 // The solutions table: areas (boxes of magnetic heading and inclination) and,
 // per magnetometer and area, the recommended sensor mounting.
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -25,15 +26,22 @@ class CSolutions
 public:
     CSolutions();
 
-    // Reads "solutions.ini". Returns 0 (error empty) or -1 with error set to
-    // "CSolutions: Can not open file <path>" (the tables keep what they held)
-    // or "CSolutions: [AREAS] section incomplete" (the areas read so far stay,
-    // no solutions). The no-solution text survives a load that doesn't set it.
-    int Load(const std::string& path, std::string& error);
+    // Reads "solutions.ini": only a regular file of at most kMaxFileBytes,
+    // opened without waiting (a FIFO is refused, not waited on). Returns 0
+    // (error empty) or -1 with error set to "CSolutions: Can not open file
+    // <path>" (the tables keep what they held) or "CSolutions: [AREAS]
+    // section incomplete" (the areas read so far stay, no solutions); why,
+    // when given, then receives the reason in a few words ("not a regular
+    // file", "no [SOLUTIONS] line after the areas", ...). The no-solution
+    // text survives a load that doesn't set it.
+    int Load(const std::string& path, std::string& error, std::string* why = nullptr);
 
     // The same from the file's bytes already in memory; fails only with the
     // incomplete-section message.
-    int LoadText(const std::string& text, std::string& error);
+    int LoadText(const std::string& text, std::string& error, std::string* why = nullptr);
+
+    // Far above any table worth shipping (ours is under 100 KB).
+    static constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
 
     // Finds the first area, in byte order of the names, that holds the line:
     // heading in degrees from magnetic north (any value; folded by steps of

@@ -120,7 +120,11 @@ TEST_F(DialogTest, TypedLatitudeReachesTheMapSignedByItsHemisphere)
         {0, "-", 5.0},     // not a number yet: the latitude stays
         {0, "-1", -1.0},   // with "N", south of the equator
         {0, "12abc", 12.0},
-        {0, "12,5", 12.0}, // the decimal point is ".", whatever the user's locale
+        {0, "12,5", 12.5}, // a comma between digits is a decimal point too
+        {0, "1,2,3", 1.2},
+        {0, ",5", 5.0},    // no digit before it: no number
+        {0, "nan", 5.0},   // not finite: no number either
+        {0, "-inf", 5.0},
         {1, "-1", 1.0},
         {1, "10", -10.0},
     };
@@ -133,6 +137,52 @@ TEST_F(DialogTest, TypedLatitudeReachesTheMapSignedByItsHemisphere)
         EXPECT_DOUBLE_EQ(dialog->Map()->m_latitude, c.mapLatitude) << c.typed;
         EXPECT_EQ(Edit(*dialog, CTyloDlg::IDC_LATITUDE)->text(), c.typed);
     }
+}
+
+// What the user types with a decimal comma is read and written back with a
+// point; what is not a finite number reaches neither the 3-D view nor the
+// settings file.
+TEST_F(DialogTest, EditsReadADecimalCommaAndNoNonFiniteValue)
+{
+    auto dialog = Open([](CTyloDlg& d) {
+        d.heading = 10;
+        d.latitude = 20;
+        d.longitude = 30;
+        d.rotation = 40;
+        d.tilt = 50;
+    });
+    const struct {
+        int id;
+        const double CTyloDlg::*value;
+        double before;
+    } edits[] = {
+        {CTyloDlg::IDC_HEADING, &CTyloDlg::heading, 10},   {CTyloDlg::IDC_LATITUDE, &CTyloDlg::latitude, 20},
+        {CTyloDlg::IDC_LONGITUDE, &CTyloDlg::longitude, 30}, {CTyloDlg::IDC_ROTATION, &CTyloDlg::rotation, 40},
+        {CTyloDlg::IDC_TILT, &CTyloDlg::tilt, 50},
+    };
+    for (const auto& e : edits) {
+        for (const char* typed : {"nan", "inf", "NaN(1)"}) {
+            Type(Edit(*dialog, e.id), typed);
+            EXPECT_EQ((*dialog).*e.value, e.before) << e.id << " " << typed;
+        }
+        // Typed, "1e999" would pass through "1e99"; pasted, it comes whole.
+        Edit(*dialog, e.id)->setText("-1e999");
+        EXPECT_EQ((*dialog).*e.value, e.before) << e.id << " -1e999";
+    }
+    double angle = 0, rotation = 0, heading = 0;
+    int type = 0;
+    dialog->GetSensorOrientation(1, angle, rotation, heading, type);
+    EXPECT_DOUBLE_EQ(angle, 40);
+    TheApp().SaveSettings();
+    const std::string file = ReadText(TheApp().m_profilePath);
+    for (const char* line : {"HEADING=10.00", "LONGITUDE=30.00E", "LATITUDE=20.00N", "ROTATION=40.00", "TILT=50.00"})
+        EXPECT_NE(file.find(line), std::string::npos) << line << "\n" << file;
+
+    Type(Edit(*dialog, CTyloDlg::IDC_LATITUDE), "48,15");
+    EXPECT_DOUBLE_EQ(dialog->latitude, 48.15);
+    EXPECT_DOUBLE_EQ(dialog->Map()->m_latitude, 48.15);
+    dialog->ShowInputs();
+    EXPECT_EQ(Edit(*dialog, CTyloDlg::IDC_LATITUDE)->text(), "48.15");
 }
 
 TEST_F(DialogTest, ChoosingTheOtherHemisphereNegatesTheSiteAtOnce)

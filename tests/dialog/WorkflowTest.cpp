@@ -5,13 +5,18 @@
 #include "browser/BrowserWindow.h"
 #include "common/NumberText.h"
 #include "dialog/TabControl.h"
-#include "field/Field.h"
 #include "maps/MagneticMap.h"
 #include "view3d/Mag3DView.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+
+#include <cstdio>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -128,6 +133,89 @@ TEST_F(WorkflowTest, WithoutTheCoefficientFileSolutionKeepsTheOrientationAndName
     EXPECT_TRUE(m_boxes[0].contains(QDir::toNativeSeparators(m_temp.path()))) << m_boxes[0].toStdString();
 }
 
+// A file that is there but cannot serve: the message says why, and a FIFO
+// of that name does not hold the window.
+TEST_F(WorkflowTest, ARefusedCoefficientFileIsNamedWithTheReason)
+{
+    const std::string model = ReadText(std::string(TYLO_BIN_DIR) + "/WMM.COF");
+    const std::string path = TempPath("WMM.COF");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* why;
+    } cases[] = {
+        {"none", [] {}, "no such file"},
+        {"cut short", [&] { WriteText(path, model.substr(0, 2000)); }, "no end-of-coefficients line (9999)"},
+        {"a coefficient of nan", [&] { WriteText(path, "2025.0 X\n 1 0 nan 0 0 0\n 1 1 0 0 0 0\n9999\n"); },
+         "bad number on line 2"},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "not a regular file"},
+    };
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_temp.path()));
+    alarm(30); // a read that waits ends the test instead of hanging it
+    for (const auto& c : cases) {
+        m_boxes.clear();
+        c.make();
+        auto dialog = OpenAt(50, 10);
+        Click(*dialog, CTyloDlg::IDOK);
+        std::remove(path.c_str());
+        EXPECT_DOUBLE_EQ(dialog->tilt, 12) << c.what;
+        EXPECT_DOUBLE_EQ(dialog->rotation, 34) << c.what;
+        const QString expected = QString::fromStdString(
+            FormatC("Failed to load file \"WMM.COF\" from folder \"%s\" (%s), so no solution was computed",
+                    QDir::toNativeSeparators(m_temp.path()).toStdString().c_str(), c.why));
+        EXPECT_EQ(m_boxes, QStringList{expected}) << c.what;
+        EXPECT_EQ(HelpText(*dialog), expected) << c.what;
+    }
+    alarm(0);
+    QDir::setCurrent(previous);
+}
+
+// A site that is no place on Earth is refused as a missing file is: the
+// orientation stays, the instruction box and a warning box say why.
+TEST_F(WorkflowTest, SolutionRefusesASiteThatIsNoPlaceOnEarth)
+{
+    const struct {
+        double latitude, longitude;
+        int south, west;
+        const char* refusal; // nullptr: solved
+    } cases[] = {
+        {95, 10, 0, 0, "The latitude 95 is not between -90 and 90 degrees, so no solution was computed"},
+        {180, 10, 1, 0, "The latitude 180 is not between -90 and 90 degrees, so no solution was computed"},
+        {-1e300, 10, 0, 0,
+         "The latitude -1e+300 is not between -90 and 90 degrees, so no solution was computed"},
+        {50, 360.5, 0, 1,
+         "The longitude 360.5 is not between -360 and 360 degrees, so no solution was computed"},
+        {50, 1e300, 0, 0,
+         "The longitude 1e+300 is not between -360 and 360 degrees, so no solution was computed"},
+        // The ends of the ranges are places: the pole, and 360 E = 0 E.
+        {90, 10, 0, 0, nullptr},
+        {50, 360, 0, 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        m_boxes.clear();
+        auto dialog = Open([&](CTyloDlg& d) {
+            d.latitude = c.latitude;
+            d.longitude = c.longitude;
+            d.south = c.south;
+            d.west = c.west;
+            d.tilt = 12;
+            d.rotation = 34;
+        });
+        Click(*dialog, CTyloDlg::IDOK);
+        ExpectSolvedState(*dialog);
+        if (c.refusal) {
+            EXPECT_DOUBLE_EQ(dialog->tilt, 12) << c.refusal;
+            EXPECT_DOUBLE_EQ(dialog->rotation, 34) << c.refusal;
+            EXPECT_EQ(m_boxes, QStringList{c.refusal});
+            EXPECT_EQ(HelpText(*dialog), c.refusal);
+        } else {
+            EXPECT_EQ(HelpText(*dialog), "Mount upright") << c.latitude << " " << c.longitude;
+            EXPECT_TRUE(m_boxes.isEmpty());
+        }
+    }
+}
+
 TEST_F(WorkflowTest, NextLeadsThroughTheStepsAndSolvesOnTheFourthPress)
 {
     auto dialog = OpenAt(50, 10);
@@ -189,26 +277,44 @@ TEST_F(WorkflowTest, WithoutTheBrowserPageSolutionComputesNothing)
     EXPECT_EQ(HelpText(*dialog), "");
 }
 
-// SOLUTION recommends what the field model and the shipped table give.
-TEST_F(DialogFixture, SolutionMatchesTheLookupInTheShippedTable)
+// SOLUTION with the shipped table, at the official test points of WMM2025
+// (WMM2025_TEST_VALUES.txt: 2025.0, height 0). Their published declination
+// and inclination and the chosen headings put each survey 5 degrees or more
+// inside one box of the table (boxes are 10 by 10 degrees and cover each
+// heading and inclination once), so the area is known without our field
+// model or lookup; the expected mountings are that area's lines in
+// solutions.ini.
+TEST_F(DialogFixture, SolutionMatchesTheShippedTableAtTheOfficialTestPoints)
 {
-    CSolutions table;
-    std::string error;
-    ASSERT_EQ(table.Load(std::string(TYLO_BIN_DIR) + "/solutions.ini", error), 0) << error;
+    TheApp().m_settings.modelYear = 2025.0;
     const struct {
+        const char* area; // for the reader: the box the survey falls in
         double latitude;
         int south;
         double longitude;
         int west;
-        double heading;
+        double heading; // true; magnetic = heading - published declination
         int sensorType;
+        double tilt, rotation;
+        const char* noteStart;
+        bool warned;
     } surveys[] = {
-        {37.8, 0, 122.4, 1, 45, 0},
-        {33.9, 1, 18.4, 0, 300, 1},
-        {64, 0, 20, 1, 90, 0},
-        {1, 0, 30, 0, 0, 0},
+        // 80 N 0 E: D 1.28, I 83.21; magnetic heading 45.
+        {"AE_I+80+90_H+40+50", 80, 0, 0, 0, 46.28, 0, 30, 30, "Good signal", false},
+        {"AE_I+80+90_H+40+50", 80, 0, 0, 0, 46.28, 1, 0, 45, "Good signal", false},
+        // 0 N 120 E: D -0.16, I -14.93; magnetic heading 205.16, the line
+        // 25.16 travelled the other way.
+        {"HG_I-20-10_H+20+30", 0, 0, 120, 0, 205, 0, 75, 90, "Good signal", false},
+        // The same site, magnetic heading 15: no mounting of a one-axis
+        // sensor works there, and the user is warned.
+        {"HH_I-20-10_H+10+20", 0, 0, 120, 0, 14.84, 1, 0, 0, "Unusable here", true},
+        // 80 S 120 W: D 68.78, I -72.00; magnetic heading -68.78.
+        {"BC_I-80-70_H-70-60", 80, 1, 120, 1, 0, 0, 40, -15, "Good signal", false},
+        {"BC_I-80-70_H-70-60", 80, 1, 120, 1, 0, 1, 0, 45, "Fair signal", false},
     };
     for (const auto& s : surveys) {
+        SCOPED_TRACE(std::string(s.area) + (s.sensorType ? " Orlan" : " Generic"));
+        m_boxes.clear();
         auto dialog = Open([&](CTyloDlg& d) {
             d.latitude = s.latitude;
             d.south = s.south;
@@ -220,17 +326,10 @@ TEST_F(DialogFixture, SolutionMatchesTheLookupInTheShippedTable)
             d.rotation = 34;
         });
         QTest::mouseClick(dialog->GetDlgItem(CTyloDlg::IDOK), Qt::LeftButton);
-
-        FieldElements field;
-        ASSERT_TRUE(ComputeFieldElements(TheApp().m_settings.modelYear,
-                                         s.west ? -s.longitude : s.longitude,
-                                         s.south ? -s.latitude : s.latitude, 0, field));
-        std::string label, note;
-        double tilt = 12, rotation = 34;
-        int usable = 1;
-        table.FindSolution(s.sensorType ? "Orlan" : "Generic", s.heading - field.declination,
-                           field.inclination, label, note, tilt, rotation, usable);
-        EXPECT_DOUBLE_EQ(dialog->tilt, tilt) << s.latitude;
-        EXPECT_DOUBLE_EQ(dialog->rotation, rotation) << s.latitude;
+        EXPECT_DOUBLE_EQ(dialog->tilt, s.tilt);
+        EXPECT_DOUBLE_EQ(dialog->rotation, s.rotation);
+        const QString help = qobject_cast<QLabel*>(dialog->GetDlgItem(CTyloDlg::IDC_HELP_TEXT))->text();
+        EXPECT_TRUE(help.startsWith(s.noteStart)) << help.toStdString();
+        EXPECT_EQ(m_boxes, s.warned ? QStringList{help} : QStringList{});
     }
 }

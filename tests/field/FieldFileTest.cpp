@@ -11,11 +11,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -98,6 +103,17 @@ std::string CoefficientLine(int n, int m, double g, double h, double gDot, doubl
     return FormatC("%3d %3d %.17g %.17g %.17g %.17g", n, m, g, h, gDot, hDot);
 }
 
+// A plain file with every term up to the degree: g(1,0) = -30000 nT, the
+// rest zero, and its end line.
+std::string CompleteModel(const std::string& firstLine, int degree)
+{
+    std::string text = firstLine + "\n 1 0 -30000 0 0 0\n";
+    for (int n = 1; n <= degree; ++n)
+        for (int m = n == 1 ? 1 : 0; m <= n; ++m)
+            text += std::to_string(n) + ' ' + std::to_string(m) + " 0 0 0 0\n";
+    return text + "9999\n";
+}
+
 std::string InsertAfterFirstLine(const std::string& text, const std::string& lines)
 {
     const std::size_t eol = text.find('\n') + 1;
@@ -129,15 +145,6 @@ struct Variant
 const std::string kLongName(10000, 'W');
 
 const Variant kVariants[] = {
-    {"no terminator line", "wmm/WMM.COF",
-     [](const std::string& t) {
-         std::vector<std::string> kept;
-         for (const std::string& line : Lines(t))
-             if (line.rfind("9999", 0) != 0)
-                 kept.push_back(line);
-         return Join(kept);
-     },
-     "wmm/WMM.COF", kAsIs},
     {"a short \"9999\" terminator", "wmm/WMM.COF",
      [](const std::string& t) {
          std::vector<std::string> kept;
@@ -232,11 +239,13 @@ TEST(CoefficientFile, KeepsNameEpochAndDegrees)
     const Case cases[] = {
         {ReadText(TestDataPath("wmm/WMM.COF")), "WMM-2025", 2025.0, 12, 12},
         {ReadText(TestDataPath("wmm/wmmhr/WMMHR2025.SHDF")), "WMMHR-2025", 2025.0, 133, 15},
-        {"  2025.5 " + kLongName + " 11/13/2024\n 1 0 -29351.8 0 12 0\n", kLongName, 2025.5, 1, 1},
-        {"%ModelName: " + kLongName + "\n%ModelStartYear: 2025.5\n%IntStaticDeg: 1\nI,1,0,-29351.8,,12,\n",
+        {"  2025.5 " + kLongName + " 11/13/2024\n 1 0 -29351.8 0 12 0\n 1 1 -1410.8 4545.4 9.7 -21.5\n9999\n",
+         kLongName, 2025.5, 1, 1},
+        {"%ModelName: " + kLongName +
+             "\n%ModelStartYear: 2025.5\n%IntStaticDeg: 1\nI,1,0,-29351.8,,12,\nI,1,1,-1410.8,4545.4,9.7,-21.5\n",
          kLongName, 2025.5, 1, 1},
         // The largest degree read; one more is refused (see below).
-        {"2025.0 BIG\n 1 0 -29351.8 0 12 0\n1000 0 0 0 0 0\n", "BIG", 2025.0, 1000, 1000},
+        {CompleteModel("2025.0 BIG", 1000), "BIG", 2025.0, 1000, 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.substr(0, 20));
@@ -246,6 +255,35 @@ TEST(CoefficientFile, KeepsNameEpochAndDegrees)
         EXPECT_EQ(m.nMax, c.nMax);
         EXPECT_EQ(m.nMaxSecVar, c.nMaxSecVar);
         EXPECT_EQ(m.g.size(), static_cast<std::size_t>((c.nMax + 1) * (c.nMax + 2) / 2));
+    }
+}
+
+// Every coefficient is the double nearest its decimal text, as the C library
+// reads it: the published forms (up to 15 digits, no exponent) and the
+// others alike.
+TEST(CoefficientFile, ReadsEveryNumberAsTheCLibraryDoes)
+{
+    std::vector<std::string> texts = {
+        "0",  "-0.0", "0.1", "-29351.797600", "0.0100", "999999999999999", "0.000000000000001",
+        "123456789012.345", "1234567890123456", "12345678901234567890", ".5", "-.5", "5.", "1e5",
+        "-2.5E-3", "1e-320", "0.30000000000000004", "00000000000000000001.5", "+7.25",
+    };
+    std::mt19937_64 random(20250101);
+    for (int i = 0; i < 3000; ++i) {
+        const int decimals = static_cast<int>(random() % 16);
+        const double magnitude = std::pow(10.0, static_cast<int>(random() % 16) - decimals);
+        const double value = (static_cast<double>(random() % 2000000) - 1000000.0) * magnitude;
+        texts.push_back(FormatC("%.*f", decimals, value));
+    }
+    for (const std::string& text : texts) {
+        const std::string file = "2025.0 X\n 1 0 " + text + " 0 " + text + " 0\n 1 1 0 " + text + " 0 " + text +
+                                 "\n9999\n";
+        MagneticModel model;
+        ASSERT_TRUE(ParseMagneticModel(file.data(), file.size(), model)) << text;
+        double expected = 0;
+        ASSERT_TRUE(ScanDouble(text, expected));
+        for (const double read : {model.g[1], model.gDot[1], model.h[2], model.hDot[2]})
+            EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << text << ": " << read;
     }
 }
 
@@ -368,31 +406,68 @@ void ExpectUntouched(const FieldElementsF& e)
     EXPECT_EQ(e.totalField, kUntouchedF.totalField);
 }
 
-TEST_F(InTempFolder, UnreadableFileFailsAndLeavesTheRecordAsItWas)
+std::string WithoutLineStarting(const std::string& text, const std::string& start)
 {
+    std::vector<std::string> kept;
+    for (const std::string& line : Lines(text))
+        if (line.rfind(start, 0) != 0)
+            kept.push_back(line);
+    return Join(kept);
+}
+
+// Every refusal leaves the caller's record as it was and says why, in the
+// same words from the file and from memory.
+TEST_F(InTempFolder, UnreadableFileFailsSaysWhyAndLeavesTheRecordAsItWas)
+{
+    const std::string published = ReadText(TestDataPath("wmm/WMM.COF"));
+    const std::string shdf = ReadText(TestDataPath("wmm/WMM2025.SHDF"));
     struct Case
     {
-        const char* what;
+        std::string what;
         std::optional<std::string> text; // none: no file
+        std::string why;
     };
     const Case cases[] = {
-        {"no file", std::nullopt},
-        {"empty", ""},
-        {"no epoch on the first line", "WMM-2025 11/13/2024\n 1 0 -29351.8 0 12 0\n"},
-        {"no coefficient", "2025.0 WMM-2025\n999999999999999999999999999999999999999999999999\n"},
-        {"coefficient lines of fewer than six numbers", "2025.0 WMM-2025\n 1 0 -29351.8\n 1"},
-        {"degree 99998", "2025.0 X\n99998 0 1 0 0 0\n 1 0 -29351.8 0 12 0\n"},
-        {"degree 5000", "2025.0 X\n 1 0 -29351.8 0 12 0\n5000 5000 1 1 0 0\n"},
-        {"degree 1001", "2025.0 X\n 1 0 -29351.8 0 12 0\n1001 0 1 0 0 0\n"},
-        {"only a percent sign", "%"},
-        {"SHDF without IntStaticDeg", "%ModelStartYear: 2025\nI,1,0,-29351.8,,12,\n"},
-        {"SHDF without ModelStartYear", "%IntStaticDeg: 1\nI,1,0,-29351.8,,12,\n"},
-        {"SHDF of degree 5000", "%ModelStartYear: 2025\n%IntStaticDeg: 5000\nI,1,0,-29351.8,,12,\n"},
+        {"no file", std::nullopt, "no such file"},
+        {"empty", "", "empty file"},
+        {"no epoch on the first line", "WMM-2025 11/13/2024\n 1 0 -29351.8 0 12 0\n",
+         "no epoch at the start of line 1"},
+        {"no coefficient", "2025.0 WMM-2025\n999999999999999999999999999999999999999999999999\n",
+         "no coefficients"},
+        {"coefficient lines of fewer than six numbers", "2025.0 WMM-2025\n 1 0 -29351.8\n 1\n9999\n",
+         "no coefficients"},
+        {"degree 99998: a line that begins \"9999\" ends the list", "2025.0 X\n99998 0 1 0 0 0\n 1 0 -29351.8 0 12 0\n",
+         "no coefficients"},
+        {"degree 5000", "2025.0 X\n 1 0 -29351.8 0 12 0\n5000 5000 1 1 0 0\n", "degree 5000 above 1000"},
+        {"degree 1001", CompleteModel("2025.0 X", 1001), "degree 1001 above 1000"},
+        // Cut short, a file would read as a model of lower degree.
+        {"cut after 2000 bytes", published.substr(0, 2000), "no end-of-coefficients line (9999)"},
+        {"cut after 100 bytes", published.substr(0, 100), "no end-of-coefficients line (9999)"},
+        {"no terminator line", WithoutLineStarting(published, "9999"), "no end-of-coefficients line (9999)"},
+        {"a coefficient line missing", WithoutLineStarting(published, "  7  3 "),
+         "degree 7 incomplete, order 3 missing"},
+        {"a degree short of the largest", WithoutLineStarting(published, " 11 "),
+         "degree 11 incomplete, order 0 missing"},
+        {"an epoch of nan", Replace(published, "2025.0", "nan"), "bad number on line 1"},
+        {"a coefficient of nan", Replace(published, "-29351.8", "nan"), "bad number on line 2"},
+        {"a rate of -inf", Replace(published, "-21.5", "-inf"), "bad number on line 3"},
+        {"a coefficient beyond double", Replace(published, "4545.4", "1e999"), "bad number on line 3"},
+        {"only a percent sign", "%", "no %ModelStartYear line"},
+        {"SHDF without IntStaticDeg", "%ModelStartYear: 2025\nI,1,0,-29351.8,,12,\n", "no %IntStaticDeg line"},
+        {"SHDF without ModelStartYear", "%IntStaticDeg: 1\nI,1,0,-29351.8,,12,\n", "no %ModelStartYear line"},
+        {"SHDF of degree 5000", "%ModelStartYear: 2025\n%IntStaticDeg: 5000\nI,1,0,-29351.8,,12,\n",
+         "degree 5000 above 1000"},
         {"SHDF of a degree beyond int",
-         "%ModelStartYear: 2025\n%IntStaticDeg: 99999999999999999999\nI,1,0,1,,1,\n"},
+         "%ModelStartYear: 2025\n%IntStaticDeg: 99999999999999999999\nI,1,0,1,,1,\n", "above 1000"},
         {"SHDF records of other fields only",
-         "%ModelStartYear: 2025\n%IntStaticDeg: 1\nE,1,0,-29351.8,,12,\n"},
-        {"bytes", "\0\x01\xff\n\0"s},
+         "%ModelStartYear: 2025\n%IntStaticDeg: 1\nE,1,0,-29351.8,,12,\n", "no coefficients"},
+        {"SHDF short of its declared degree", WithoutLineStarting(shdf, "I,12,12,"),
+         "degree 12 incomplete, order 12 missing"},
+        {"SHDF with a start year of inf", Replace(shdf, "%ModelStartYear: 2025", "%ModelStartYear: inf"),
+         "bad number on line 6"},
+        {"SHDF with a coefficient of nan", Replace(shdf, "-1410.800000", "nan"), "bad number on line 24"},
+        {"SHDF with a rate beyond double", Replace(shdf, "12.000000", "-1e999"), "bad number on line 23"},
+        {"bytes", "\0\x01\xff\n\0"s, "no epoch at the start of line 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -401,26 +476,59 @@ TEST_F(InTempFolder, UnreadableFileFailsAndLeavesTheRecordAsItWas)
         if (c.text)
             PutCoefficientFile(*c.text);
         FieldElements e = kUntouched;
-        EXPECT_FALSE(ComputeFieldElements(2025.0, 10, 45, 0, e));
+        std::string why;
+        EXPECT_FALSE(ComputeFieldElements(2025.0, 10, 45, 0, e, &why));
         ExpectUntouched(e);
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
         FieldElementsF f = kUntouchedF;
-        FieldAtPoint(10, 45, f);
+        std::string whyAtPoint;
+        EXPECT_FALSE(FieldAtPoint(10, 45, f, &whyAtPoint));
         ExpectUntouched(f);
+        EXPECT_EQ(whyAtPoint, why);
 
         if (c.text) {
             MagneticModel model;
             model.modelName = "before";
-            EXPECT_FALSE(ParseMagneticModel(c.text->data(), c.text->size(), model));
+            std::string whyInMemory;
+            EXPECT_FALSE(ParseMagneticModel(c.text->data(), c.text->size(), model, &whyInMemory));
             EXPECT_EQ(model.modelName, "before");
+            EXPECT_EQ(whyInMemory, why);
         }
     }
+}
 
-    // A folder of that name cannot be read as a file.
-    fs::remove(kCoefficientFileName);
-    fs::create_directory(kCoefficientFileName);
-    FieldElements e = kUntouched;
-    EXPECT_FALSE(ComputeFieldElements(2025.0, 10, 45, 0, e));
-    ExpectUntouched(e);
+// Only a regular file is read, and opening one never waits: a FIFO of that
+// name would otherwise hold the window until someone writes to it.
+TEST_F(InTempFolder, ReadsOnlyARegularFileOfAModelsSize)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+        const char* why;
+    } cases[] = {
+        {"a folder", [] { fs::create_directory(kCoefficientFileName); }, "not a regular file"},
+        {"a FIFO", [] { ASSERT_EQ(mkfifo(kCoefficientFileName, 0600), 0); }, "not a regular file"},
+        {"a device", [] { fs::create_symlink("/dev/zero", kCoefficientFileName); }, "not a regular file"},
+        {"larger than a model can be",
+         [] {
+             PutCoefficientFile(ReadText(TestDataPath("wmm/WMM.COF")));
+             fs::resize_file(kCoefficientFileName, kMaxModelFileBytes + 1);
+         },
+         "larger than 64 MiB"},
+    };
+    alarm(10); // a read that waits ends the test instead of hanging it
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        FieldElements e = kUntouched;
+        std::string why;
+        EXPECT_FALSE(ComputeFieldElements(2025.0, 10, 45, 0, e, &why));
+        ExpectUntouched(e);
+        EXPECT_EQ(why, c.why);
+        fs::remove(kCoefficientFileName);
+    }
+    alarm(0);
 }
 
 TEST_F(InTempFolder, ReadsTheFileAfreshOnEveryCall)

@@ -213,6 +213,35 @@ TEST(PlanErrors, UnreadableModelNamesTheFileAndExitsWith1)
     }
 }
 
+// The readers' reason follows the file's name.
+TEST(PlanErrors, ARefusedFileIsNamedWithTheReason)
+{
+    char dir[] = "/tmp/tylo-plan-reasons-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string cut = std::string(dir) + "/cut.cof";
+    WriteText(cut, ReadText(kModel).substr(0, 2000));
+    const std::string folder = dir;
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"field", "--lon", "0", "--lat", "0", "--model", cut},
+         "cannot read the coefficient file " + cut + ": no end-of-coefficients line (9999)"},
+        {{"solve", "--lon", "0", "--lat", "0", "--heading", "0", "--sensor", "Generic", "--model", kModel,
+          "--solutions", folder},
+         "CSolutions: Can not open file " + folder + ": not a regular file"},
+    };
+    for (const auto& c : cases) {
+        const PlanRun run = RunPlan(c.args);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    unlink(cut.c_str());
+    rmdir(dir);
+}
+
 TEST(PlanHelp, ShowsTheUsage)
 {
     const PlanRun run = RunPlan({"field", "--help"});

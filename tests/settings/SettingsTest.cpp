@@ -1,4 +1,5 @@
 #include "app/Settings.h"
+#include "platform/Platform.h"
 
 #include "TestFolder.h"
 
@@ -176,11 +177,13 @@ TEST(Settings, AFailedWriteLeavesThePreviousFileWhole)
     const std::vector<std::string> before = Entries(folder.Path());
 
     // A file size limit below the file's size, in a child so the limit and
-    // the ignored signal do not reach the other tests.
+    // the ignored signal do not reach the other tests. The program ignores
+    // the signal at start, as here: without that, the write past the limit
+    // would end it with SIGXFSZ and leave its temporary file behind.
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
+        IgnoreFileSizeLimitSignal();
         rlimit limit{};
         getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = 40;
@@ -191,7 +194,7 @@ TEST(Settings, AFailedWriteLeavesThePreviousFileWhole)
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed save was reported as done";
     EXPECT_EQ(ReadBytes(path), kExampleFile);
     EXPECT_EQ(Entries(folder.Path()), before);
@@ -293,7 +296,7 @@ TEST(SettingsPath, PassesOverASharedFolderTheUserCannotWrite)
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 

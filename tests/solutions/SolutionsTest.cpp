@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -146,10 +147,11 @@ TEST(SolutionsLoad, ReadsFilesAsTheLoaderAccepts)
          0, "",
          {Found("Generic", 5, 5, "#", "Hash", "Hash  area", 2, 3, 1)}},
 
-        {"lines without all their fields, or with a field that is not wholly a number, are skipped",
+        {"lines without all their fields, with a field that is not wholly a number, or with a tilt or "
+         "rotation that is not finite, are skipped",
          "Bad1 0 10 x 10\n"
          "Bad2 0 10 0\n"
-         "Bad3 0 10 0 10x\n"
+         "Bad3 0 10x 0 10\n"
          "Good 0 10 0 10 anything after the fifth field\n"
          "[SOLUTIONS]\n"
          "Magnetometer: Generic\n"
@@ -158,10 +160,26 @@ TEST(SolutionsLoad, ReadsFilesAsTheLoaderAccepts)
          "Good x 2 3 Word\n"
          "Good 99999999999 2 3 TooBig\n"
          "Good 1 2x 3 BadRotation\n"
+         "Good 1 2 3x BadTilt\n"
+         "Good 1 nan 3 NanRotation\n"
+         "Good 1 2 -inf InfiniteTilt\n"
+         "Good 1 1e999 3 HugeRotation\n"
+         "Good 1 2 -1e999 HugeTilt\n"
          "Good 1 2 3\n"
          "Good -2 4 5.5e0 Kept rest\n",
          0, "",
          {Found("Generic", 5, 5, "Good", "Kept", "Kept rest", 4, 5.5, -2)}},
+
+        {"characters after the last number of an area line are ignored, as the C library ignores them",
+         "ALL -180 180 -90 90;\n"
+         "B 0 10 0 10abc\n"
+         "[SOLUTIONS]\n"
+         "Magnetometer: Generic\n"
+         "ALL 1 2 3 Anywhere\n"
+         "B 1 4 5 Low\n",
+         0, "",
+         {Found("Generic", -170, -90, "ALL", "Anywhere", "Anywhere", 2, 3, 1),
+          Found("Generic", 170, 90, "ALL", "Anywhere", "Anywhere", 2, 3, 1)}},
 
         {"magnetometer lines: none yet, none named, and the marker in lower case",
          "A 0 10 0 10\n"
@@ -207,15 +225,35 @@ TEST(SolutionsLoad, AFailedOpenKeepsTheTablesAndALoadKeepsTheNoSolutionText)
               0);
     const Lookup first = Found("Generic", 5, 5, "A", "First", "First", 2, 3, 1);
 
-    const std::string missing = (fs::temp_directory_path() / "tylo_no_such_folder" / "solutions.ini").string();
-    EXPECT_EQ(solutions.Load(missing, error), -1);
-    EXPECT_EQ(error, "CSolutions: Can not open file " + missing);
-    Check(solutions, first, "after a missing file");
-
-    const std::string folder = fs::temp_directory_path().string();
-    EXPECT_EQ(solutions.Load(folder, error), -1);
-    EXPECT_EQ(error, "CSolutions: Can not open file " + folder);
-    Check(solutions, first, "after a folder");
+    // Only a regular file of a table's size is read, and opening one never
+    // waits: a FIFO would hold the dialog before it ever shows.
+    const fs::path folder = fs::temp_directory_path() / ("tylo_solutions_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string fifo = (folder / "fifo.ini").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = (folder / "large.ini").string();
+    std::ofstream(large) << "A 0 10 0 10\n[SOLUTIONS]\n";
+    fs::resize_file(large, CSolutions::kMaxFileBytes + 1);
+    const struct
+    {
+        std::string path, why;
+    } unreadable[] = {
+        {(folder / "no_such_file.ini").string(), "no such file"},
+        {folder.string(), "not a regular file"},
+        {fifo, "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {large, "larger than 16 MiB"},
+    };
+    alarm(10); // a read that waits ends the test instead of hanging it
+    for (const auto& u : unreadable) {
+        std::string why;
+        EXPECT_EQ(solutions.Load(u.path, error, &why), -1) << u.path;
+        EXPECT_EQ(error, "CSolutions: Can not open file " + u.path);
+        EXPECT_EQ(why, u.why) << u.path;
+        Check(solutions, first, "after " + u.path);
+    }
+    alarm(0);
+    fs::remove_all(folder);
 
     // A file without a no-solution part replaces both tables but not the text.
     EXPECT_EQ(LoadBytes(solutions, "B 20 30 0 10\n[SOLUTIONS]\nMagnetometer: Orlan\nB 0 4 0 Second\n", error), 0);
@@ -225,8 +263,10 @@ TEST(SolutionsLoad, AFailedOpenKeepsTheTablesAndALoadKeepsTheNoSolutionText)
     Check(solutions, Found("Orlan", 25, 5, "B", "Second", "Second", 4, 0, 0), "after a second file");
 
     // An incomplete file leaves its areas and no solutions.
-    EXPECT_EQ(LoadBytes(solutions, "C 40 50 0 10\n", error), -1);
+    std::string why;
+    EXPECT_EQ(solutions.LoadText("C 40 50 0 10\n", error, &why), -1);
     EXPECT_EQ(error, kIncomplete);
+    EXPECT_EQ(why, "no [SOLUTIONS] line after the areas");
     Check(solutions, NotFound("Orlan", 45, 5, "C", "Nothing"), "after an incomplete file");
     Check(solutions, NotFound("Orlan", 25, 5, nullptr, "Nothing"), "after an incomplete file");
 }

@@ -40,15 +40,23 @@
 // "n m g h ġ ḣ" up to a line beginning "9999"; read in two passes, the first
 // for the degree N, the second for the values. SHDF: "%Key: value" header
 // lines, "#" comments, records "I,n,m,g,h,ġ,ḣ" with h and ḣ empty for m = 0.
+// A file is taken only whole: every order of every degree up to N given, the
+// plain list ended by its "9999" line, and every number finite. A file cut
+// short would otherwise pass for a model of lower degree, and one NaN would
+// turn every field it gives into NaN.
 
 #include "field/wmmlib/geomagnetismlibrary.h"
+
+#include "common/NumberText.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
-#include <sys/stat.h>
+#include <optional>
 
 namespace {
 
@@ -77,12 +85,15 @@ std::size_t Index(int n, int m)
 
 // ---- Reading numbers from a bounded text, always in the C locale -------------
 
-bool IsBlank(char c)
+// The C locale's white space: blank, and tab to carriage return, which are
+// one run of codes. Most of a coefficient file is blanks, so this is the
+// readers' innermost test.
+inline bool IsBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
 }
 
-void SkipBlanks(const char*& p, const char* end)
+inline void SkipBlanks(const char*& p, const char* end)
 {
     while (p < end && IsBlank(*p))
         ++p;
@@ -108,21 +119,65 @@ bool ReadInt(const char*& p, const char* end, long& value)
     return true;
 }
 
+enum class Number
+{
+    Read,
+    None, // no number here: the caller decides what the line means
+    Bad,  // a number whose value is not finite: the file is refused
+};
+
+// The numbers of every published coefficient file, [-]digits[.digits] with
+// at most 15 digits, read exactly (Clinger's fast path): the digits as an
+// integer below 2^53 and a power of ten up to 10^15 are both exact doubles,
+// so one correctly rounded division gives the double nearest the decimal,
+// as from_chars does, in a fraction of its time. False, with nothing read,
+// for any other form (an exponent, more digits, no digit).
+bool ReadPlainDecimal(const char* q, const char* end, double& value, const char*& stop)
+{
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = q < end && *q == '-';
+    const char* p = negative ? q + 1 : q;
+    std::uint64_t digits = 0;
+    int count = 0, decimals = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p, ++count)
+        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    if (p < end && *p == '.')
+        for (++p; p < end && *p >= '0' && *p <= '9'; ++p, ++count, ++decimals)
+            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    if (count == 0 || count > 15 || (p < end && (*p == 'e' || *p == 'E')))
+        return false;
+    const double v = static_cast<double>(digits) / kPowersOfTen[decimals];
+    value = negative ? -v : v;
+    stop = p;
+    return true;
+}
+
 // A decimal number as "%lf" reads it in the C locale (from_chars never
-// looks at the process locale). A value beyond the range of double fails.
-bool ReadDouble(const char*& p, const char* end, double& value)
+// looks at the process locale). "nan", "inf" and values beyond the range of
+// double are Bad; a value too small for double is read as the C library
+// reads it (zero or subnormal), harmless in a sum.
+Number ReadDouble(const char*& p, const char* end, double& value)
 {
     const char* q = p;
     SkipBlanks(q, end);
     if (q < end && *q == '+' && q + 1 < end && *(q + 1) != '-')
         ++q;
+    if (ReadPlainDecimal(q, end, value, p))
+        return Number::Read;
     double v = 0;
     const auto [stop, ec] = std::from_chars(q, end, v, std::chars_format::general);
-    if (ec != std::errc())
-        return false;
+    if (ec == std::errc::result_out_of_range) {
+        if (!ScanDouble(std::string(q, stop), v) || !std::isfinite(v))
+            return Number::Bad;
+    } else if (ec != std::errc()) {
+        return Number::None;
+    } else if (!std::isfinite(v)) {
+        return Number::Bad;
+    }
     value = v;
     p = stop;
-    return true;
+    return Number::Read;
 }
 
 bool OnlyBlanks(const char* p, const char* end)
@@ -141,6 +196,7 @@ public:
     {
         if (m_p >= m_end)
             return false;
+        ++m_number;
         const void* nl = std::memchr(m_p, '\n', static_cast<std::size_t>(m_end - m_p));
         begin = m_p;
         end = nl ? static_cast<const char*>(nl) : m_end;
@@ -150,9 +206,13 @@ public:
         return true;
     }
 
+    // The number of the line Next gave last, counting from 1.
+    std::size_t Number() const { return m_number; }
+
 private:
     const char* m_p;
     const char* m_end;
+    std::size_t m_number = 0;
 };
 
 bool IsTerminator(const char* begin, const char* end)
@@ -181,21 +241,70 @@ bool Store(MagneticModel& model, long n, long m, double g, double h, double gDot
     return true;
 }
 
+bool Refuse(std::string* why, std::string reason)
+{
+    if (why)
+        *why = std::move(reason);
+    return false;
+}
+
+std::string BadNumber(std::size_t line)
+{
+    return "bad number on line " + std::to_string(line);
+}
+
+std::string DegreeAboveLimit(long degree)
+{
+    return "degree " + std::to_string(degree) + " above " + std::to_string(kMaxModelDegree);
+}
+
+// Which terms of a model a file has given, so that a file that stops short
+// of its degree is refused rather than read as a smaller model.
+class GivenTerms
+{
+public:
+    explicit GivenTerms(int nMax) : m_given(TermCount(nMax), 0), m_nMax(nMax) {}
+
+    void Mark(long n, long m) { m_given[Index(static_cast<int>(n), static_cast<int>(m))] = 1; }
+
+    bool Complete(std::string* why) const
+    {
+        if (std::find(m_given.begin() + 1, m_given.end(), 1) == m_given.end())
+            return Refuse(why, "no coefficients");
+        for (int n = 1; n <= m_nMax; ++n)
+            for (int m = 0; m <= n; ++m)
+                if (!m_given[Index(n, m)])
+                    return Refuse(why, "degree " + std::to_string(n) + " incomplete, order " +
+                                           std::to_string(m) + " missing");
+        return true;
+    }
+
+private:
+    std::vector<char> m_given;
+    int m_nMax;
+};
+
 // ---- Plain coefficient format ----------------------------------------------
 
-bool ParsePlain(const char* data, std::size_t size, MagneticModel& out)
+bool ParsePlain(const char* data, std::size_t size, MagneticModel& out, std::string* why)
 {
     LineReader lines(data, data + size);
     const char* b;
     const char* e;
     if (!lines.Next(b, e))
-        return false;
+        return Refuse(why, "empty file");
 
     MagneticModel model;
     // Fields, not columns: copies of the file differ in the blanks of this line.
     const char* p = b;
-    if (!ReadDouble(p, e, model.epoch))
-        return false;
+    switch (ReadDouble(p, e, model.epoch)) {
+    case Number::Read:
+        break;
+    case Number::None:
+        return Refuse(why, "no epoch at the start of line 1");
+    case Number::Bad:
+        return Refuse(why, BadNumber(1));
+    }
     SkipBlanks(p, e);
     const char* word = p;
     while (p < e && !IsBlank(*p))
@@ -217,26 +326,38 @@ bool ParsePlain(const char* data, std::size_t size, MagneticModel& out)
         if (n > nMax)
             nMax = n;
     }
-    if (nMax < 1 || nMax > kMaxModelDegree)
-        return false;
+    if (nMax < 1)
+        return Refuse(why, "no coefficients");
+    if (nMax > kMaxModelDegree)
+        return Refuse(why, DegreeAboveLimit(nMax));
     model.nMax = model.nMaxSecVar = static_cast<int>(nMax);
     Allocate(model);
 
     // Second pass: the values. A line that does not hold six numbers, or
     // whose n, m lie outside 1 <= n <= N, 0 <= m <= n, is skipped.
-    bool stored = false;
+    GivenTerms given(model.nMax);
+    bool ended = false;
     pass = lines;
     while (pass.Next(b, e)) {
-        if (IsTerminator(b, e))
+        if (IsTerminator(b, e)) {
+            ended = true;
             break;
+        }
         const char* q = b;
         long n, m;
-        double g, h, gDot, hDot;
-        if (ReadInt(q, e, n) && ReadInt(q, e, m) && ReadDouble(q, e, g) && ReadDouble(q, e, h) &&
-            ReadDouble(q, e, gDot) && ReadDouble(q, e, hDot))
-            stored |= Store(model, n, m, g, h, gDot, hDot);
+        if (!ReadInt(q, e, n) || !ReadInt(q, e, m))
+            continue;
+        double c[4];
+        int count = 0;
+        for (Number r; count < 4 && (r = ReadDouble(q, e, c[count])) != Number::None; ++count)
+            if (r == Number::Bad)
+                return Refuse(why, BadNumber(pass.Number()));
+        if (count == 4 && Store(model, n, m, c[0], c[1], c[2], c[3]))
+            given.Mark(n, m);
     }
-    if (!stored)
+    if (!ended)
+        return Refuse(why, "no end-of-coefficients line (9999)");
+    if (!given.Complete(why))
         return false;
     out = std::move(model);
     return true;
@@ -266,27 +387,37 @@ bool FieldInt(const char* b, const char* e, long& v)
     return ReadInt(b, e, v) && OnlyBlanks(b, e);
 }
 
-bool FieldDouble(const char* b, const char* e, double& v)
+Number FieldDouble(const char* b, const char* e, double& v)
 {
-    return ReadDouble(b, e, v) && OnlyBlanks(b, e);
+    const Number r = ReadDouble(b, e, v);
+    return r == Number::Read && !OnlyBlanks(b, e) ? Number::None : r;
 }
 
 // h and ḣ are left empty for m = 0.
-bool FieldDoubleOrEmpty(const char* b, const char* e, double& v)
+Number FieldDoubleOrEmpty(const char* b, const char* e, double& v)
 {
     if (b == e) {
         v = 0;
-        return true;
+        return Number::Read;
     }
     return FieldDouble(b, e, v);
 }
 
-bool ParseShdf(const char* data, std::size_t size, MagneticModel& out)
+bool ParseShdf(const char* data, std::size_t size, MagneticModel& out, std::string* why)
 {
     MagneticModel model;
-    bool haveEpoch = false, haveDegree = false, haveSecVarDegree = false, inRecords = false;
+    bool haveEpoch = false, haveDegree = false, haveSecVarDegree = false;
     long degree = 0, secVarDegree = 0;
-    bool stored = false;
+    std::optional<GivenTerms> given; // from the first record on
+
+    // What the records need from the header.
+    const auto headerMissing = [&]() -> const char* {
+        if (!haveEpoch)
+            return "no %ModelStartYear line";
+        if (!haveDegree)
+            return "no %IntStaticDeg line";
+        return nullptr;
+    };
 
     LineReader lines(data, data + size);
     const char* b;
@@ -295,7 +426,7 @@ bool ParseShdf(const char* data, std::size_t size, MagneticModel& out)
         if (OnlyBlanks(b, e) || *b == '#')
             continue;
         if (*b == '%') {
-            if (inRecords)
+            if (given)
                 break; // a second model begins: only the first is used
             const char* colon =
                 static_cast<const char*>(std::memchr(b, ':', static_cast<std::size_t>(e - b)));
@@ -305,30 +436,37 @@ bool ParseShdf(const char* data, std::size_t size, MagneticModel& out)
             const char* vb = colon + 1;
             const char* ve = e;
             Trim(vb, ve);
-            if (key == "ModelName")
+            if (key == "ModelName") {
                 model.modelName.assign(vb, ve);
-            else if (key == "ModelStartYear")
-                haveEpoch = ReadDouble(vb, ve, model.epoch);
-            else if (key == "IntStaticDeg")
+            } else if (key == "ModelStartYear") {
+                const Number r = ReadDouble(vb, ve, model.epoch);
+                if (r == Number::Bad)
+                    return Refuse(why, BadNumber(lines.Number()));
+                haveEpoch = r == Number::Read;
+            } else if (key == "IntStaticDeg") {
                 haveDegree = ReadInt(vb, ve, degree);
-            else if (key == "IntSecVarDeg")
+            } else if (key == "IntSecVarDeg") {
                 haveSecVarDegree = ReadInt(vb, ve, secVarDegree);
+            }
             continue;
         }
-        if (!inRecords) {
-            if (!haveEpoch || !haveDegree || degree < 1 || degree > kMaxModelDegree)
-                return false;
+        if (!given) {
+            if (const char* missing = headerMissing())
+                return Refuse(why, missing);
+            if (degree < 1)
+                return Refuse(why, "no coefficients");
+            if (degree > kMaxModelDegree)
+                return Refuse(why, DegreeAboveLimit(degree));
             model.nMax = static_cast<int>(degree);
             if (!haveSecVarDegree)
                 secVarDegree = degree;
             model.nMaxSecVar = static_cast<int>(std::clamp(secVarDegree, 0L, degree));
             Allocate(model);
-            inRecords = true;
+            given.emplace(model.nMax);
         }
         const char* p = b;
         const char *fb, *fe;
         long n, m;
-        double g, h, gDot, hDot;
         NextField(p, e, fb, fe);
         // Only internal-field records enter the synthesis.
         if (fe - fb != 1 || *fb != 'I')
@@ -339,21 +477,26 @@ bool ParseShdf(const char* data, std::size_t size, MagneticModel& out)
         NextField(p, e, fb, fe);
         if (!FieldInt(fb, fe, m))
             continue;
-        NextField(p, e, fb, fe);
-        if (!FieldDouble(fb, fe, g))
-            continue;
-        NextField(p, e, fb, fe);
-        if (!FieldDoubleOrEmpty(fb, fe, h))
-            continue;
-        NextField(p, e, fb, fe);
-        if (!FieldDouble(fb, fe, gDot))
-            continue;
-        NextField(p, e, fb, fe);
-        if (!FieldDoubleOrEmpty(fb, fe, hDot))
-            continue;
-        stored |= Store(model, n, m, g, h, gDot, hDot);
+        // g, h, ġ, ḣ; h and ḣ empty for m = 0.
+        double c[4];
+        int count = 0;
+        for (; count < 4; ++count) {
+            NextField(p, e, fb, fe);
+            const Number r =
+                count % 2 ? FieldDoubleOrEmpty(fb, fe, c[count]) : FieldDouble(fb, fe, c[count]);
+            if (r == Number::Bad)
+                return Refuse(why, BadNumber(lines.Number()));
+            if (r == Number::None)
+                break;
+        }
+        if (count == 4 && Store(model, n, m, c[0], c[1], c[2], c[3]))
+            given->Mark(n, m);
     }
-    if (!stored)
+    if (!given) {
+        const char* missing = headerMissing();
+        return Refuse(why, missing ? missing : "no coefficients");
+    }
+    if (!given->Complete(why))
         return false;
     out = std::move(model);
     return true;
@@ -371,38 +514,19 @@ int DegreeThatFits(int nMax, std::size_t size)
 
 } // namespace
 
-bool ParseMagneticModel(const char* data, std::size_t size, MagneticModel& model)
+bool ParseMagneticModel(const char* data, std::size_t size, MagneticModel& model, std::string* why)
 {
     if (!data || size == 0)
-        return false;
-    return data[0] == '%' ? ParseShdf(data, size, model) : ParsePlain(data, size, model);
+        return Refuse(why, "empty file");
+    return data[0] == '%' ? ParseShdf(data, size, model, why) : ParsePlain(data, size, model, why);
 }
 
-bool LoadMagneticModel(const std::string& path, MagneticModel& model)
+bool LoadMagneticModel(const std::string& path, MagneticModel& model, std::string* why)
 {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
     std::string text;
-    struct stat st;
-    std::size_t capacity = 64 * 1024;
-    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        capacity = static_cast<std::size_t>(st.st_size) + 1; // +1: one read sees the end
-    text.resize(capacity);
-    std::size_t length = 0;
-    for (;;) {
-        if (length == text.size())
-            text.resize(text.size() * 2);
-        const std::size_t got = std::fread(&text[length], 1, text.size() - length, f);
-        length += got;
-        if (got == 0)
-            break;
-    }
-    const bool failed = std::ferror(f) != 0; // e.g. a folder of that name
-    std::fclose(f);
-    if (failed)
+    if (ReadFileBytes(path, text, kMaxModelFileBytes, why) != FileRead::Read)
         return false;
-    return ParseMagneticModel(text.data(), length, model);
+    return ParseMagneticModel(text.data(), text.size(), model, why);
 }
 
 MovedCoefficients MoveCoefficients(const MagneticModel& model, double modelYear)

@@ -37,16 +37,36 @@ struct GeomagneticElements
 // unreadable instead of sizing tables from an untrusted number.
 constexpr int kMaxModelDegree = 1000;
 
+// The largest coefficient file read: far above any published model (the
+// WMMHR2025 files are about 0.5 MB) and above a complete plain file of
+// degree kMaxModelDegree; a larger file, or a device, is not a model.
+constexpr std::size_t kMaxModelFileBytes = std::size_t{64} << 20;
+
 // Reads a coefficient file: SHDF when its first character is '%', else the
-// plain format. False when the file cannot be opened or is unreadable; model
-// is then left as it was.
-bool LoadMagneticModel(const std::string& path, MagneticModel& model);
+// plain format. Only a regular file of at most kMaxModelFileBytes is read,
+// and opening it never waits (a FIFO is refused, not waited on). False, with
+// model left as it was, when the file cannot be read or is not a whole model
+// (see ParseMagneticModel); why then receives the reason, a short phrase
+// that reads well after the file's name ("not a regular file", "degree 12
+// incomplete, order 5 missing", ...).
+bool LoadMagneticModel(const std::string& path, MagneticModel& model, std::string* why = nullptr);
 
 // The same from text already in memory (any bytes; never reads outside
-// [data, data + size)). False, with model untouched, when the text is not a
-// model: no epoch on the first line, no coefficient of degree 1 or more, or a
-// degree above kMaxModelDegree.
-bool ParseMagneticModel(const char* data, std::size_t size, MagneticModel& model);
+// [data, data + size)). False, with model untouched and the reason in why,
+// when the text is not a whole model:
+// - plain format: no epoch at the start of the first line; no coefficient
+//   line; a degree above kMaxModelDegree; no end-of-coefficients line
+//   ("9999...", so a file cut short is never read as a smaller model); a
+//   degree up to the largest one of the list with an order 0..n missing;
+// - SHDF: no "%ModelStartYear:" or "%IntStaticDeg:" header line; a degree
+//   above kMaxModelDegree; coefficients short of the degree the header
+//   declares;
+// - both: a number whose value is not finite ("nan", "inf", "1e999"), which
+//   would poison every result.
+// A coefficient line that does not hold its numbers, or whose n, m lie
+// outside 1 <= n <= N, 0 <= m <= n, is skipped as before.
+bool ParseMagneticModel(const char* data, std::size_t size, MagneticModel& model,
+                        std::string* why = nullptr);
 
 // The field of the model moved to modelYear, at a geodetic point.
 // @param modelYear decimal year (extrapolated without limit)
