@@ -39,11 +39,13 @@ std::string Hemisphere(double value, char degreeSign, char positive, char negati
     return FormatC("%2.2lf%c%c", 0 - value, degreeSign, negative);
 }
 
-// Why the field is unknown, naming the file and where it was looked for.
-std::string CoefficientFileMissing()
+// Why the field is unknown, naming the file, where it was looked for and
+// what the reader found wrong with it.
+std::string CoefficientFileMissing(const std::string& why)
 {
     const std::string folder = ToSingleByte(QDir::toNativeSeparators(QDir::currentPath()));
-    return FormatC("cannot read \"%s\" in folder \"%s\"", kCoefficientFileName, folder.c_str());
+    return FormatC("cannot read \"%s\" in folder \"%s\" (%s)", kCoefficientFileName,
+                   folder.c_str(), why.c_str());
 }
 } // namespace
 
@@ -104,7 +106,8 @@ void CMagneticMap::ComputeDiagramSignal()
     int sensorType = 0;
     m_dialog->GetSensorOrientation(1, polarAngle, rotation, heading, sensorType);
     FieldElementsF field;
-    if (FieldAtPoint(static_cast<float>(m_longitude), static_cast<float>(m_latitude), field)) {
+    std::string why;
+    if (FieldAtPoint(static_cast<float>(m_longitude), static_cast<float>(m_latitude), field, &why)) {
         ComputeSignal(field.declination, field.inclination, polarAngle, rotation, step,
                       m_signal.data(), count);
         m_diagramStatus = FormatC(
@@ -113,7 +116,7 @@ void CMagneticMap::ComputeDiagramSignal()
         // No signal rather than the last site's: the plot stays empty and the
         // status line says why.
         std::fill(m_signal.begin(), m_signal.end(), 0.0);
-        m_diagramStatus = "Signal not computed: " + CoefficientFileMissing();
+        m_diagramStatus = "Signal not computed: " + CoefficientFileMissing(why);
     }
     m_dialog->SetStatusText(m_diagramStatus);
 }
@@ -248,9 +251,10 @@ std::string CMagneticMap::ReadOut(int column, int row, double& longitude, double
     const std::string lon = Hemisphere(longitude, m_degreeSign, 'E', 'W');
     const std::string lat = Hemisphere(latitude, m_degreeSign, 'N', 'S');
     FieldElementsF field;
-    if (!FieldAtPoint(static_cast<float>(longitude), static_cast<float>(latitude), field))
+    std::string why;
+    if (!FieldAtPoint(static_cast<float>(longitude), static_cast<float>(latitude), field, &why))
         return FormatC("Lon:%s Lat:%s   Field unknown: %s", lon.c_str(), lat.c_str(),
-                       CoefficientFileMissing().c_str());
+                       CoefficientFileMissing(why).c_str());
     return FormatC(
         "Lon:%s Lat:%s   Declination: %.0f%c   Inclination: %.2f%c   Total Field: %.2fnT\n",
         lon.c_str(), lat.c_str(), field.declination, m_degreeSign, field.inclination, m_degreeSign,

@@ -134,7 +134,7 @@ TEST_F(MagneticMapTest, WithoutTheCoefficientFileTheReadOutSaysSoAndAPickStillMo
     Click(217, 141);
     ASSERT_EQ(m_dialog.statusTexts.size(), 1u);
     EXPECT_EQ(m_dialog.statusTexts[0], "Lon:0.00\xB0W Lat:0.00\xB0S   Field unknown: cannot read "
-                                       "\"WMM.COF\" in folder \"" + noFile.Folder() + "\"");
+                                       "\"WMM.COF\" in folder \"" + noFile.Folder() + "\" (no such file)");
     ASSERT_EQ(m_dialog.sites.size(), 1u);
     EXPECT_EQ(m_map->m_longitude, 0);
 }
@@ -293,7 +293,7 @@ TEST_F(MagneticMapTest, WithoutTheCoefficientFileTheDiagramHasNoSignalAndSaysWhy
     for (double value : m_map->m_signal)
         EXPECT_EQ(value, 0);
     const std::string why =
-        "Signal not computed: cannot read \"WMM.COF\" in folder \"" + noFile.Folder() + "\"";
+        "Signal not computed: cannot read \"WMM.COF\" in folder \"" + noFile.Folder() + "\" (no such file)";
     EXPECT_EQ(m_dialog.statusTexts.back(), why);
     MoveMouse(m_map.get(), At(100, 100));
     EXPECT_EQ(m_dialog.statusTexts.back(), why);
