@@ -40,7 +40,7 @@ void ReportRowWarnings(long rowsWarned, long rows)
 {
     if (rowsWarned > 0)
         std::fprintf(stderr,
-                     "tylo-plan: warning: %ld of %ld rows lie where the model is not to be trusted; their "
+                     "tylo-plan: warning: rows where the model is not to be trusted: %ld of %ld; their "
                      "warning column says why\n",
                      rowsWarned, rows);
 }

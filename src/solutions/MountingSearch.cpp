@@ -187,8 +187,12 @@ MidpointResult GreatCircleMidpoint(double startLongitude, double startLatitude, 
     const Vector east{-std::sin(lambda), std::cos(lambda), 0.0};
     const double towardsNorth = chord.x * north.x + chord.y * north.y + chord.z * north.z;
     const double towardsEast = chord.x * east.x + chord.y * east.y;
-    midpoint.longitude = lambda / kToRadians;
-    midpoint.latitude = phi / kToRadians;
-    midpoint.heading = std::atan2(towardsEast, towardsNorth) / kToRadians;
+    // Rounding leaves noise of 1e-14 degrees where an exact value is due (a
+    // line along a meridian heads 1e-28, not 0); a nanodegree is far below
+    // anything a survey measures.
+    const auto clean = [](double radians) { return std::round(radians / kToRadians * 1e9) / 1e9; };
+    midpoint.longitude = clean(lambda);
+    midpoint.latitude = clean(phi);
+    midpoint.heading = clean(std::atan2(towardsEast, towardsNorth));
     return MidpointResult::Found;
 }

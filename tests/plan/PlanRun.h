@@ -74,12 +74,12 @@ inline PlanRun RunPlan(const std::vector<std::string>& args, const std::string& 
     return run;
 }
 
-// The output as JSON; a parse failure fails the test.
-inline nlohmann::json ParseJson(const PlanRun& run)
+// The output as JSON, keys in their order; a parse failure fails the test.
+inline nlohmann::ordered_json ParseJson(const PlanRun& run)
 {
-    nlohmann::json json;
+    nlohmann::ordered_json json;
     try {
-        json = nlohmann::json::parse(run.out);
+        json = nlohmann::ordered_json::parse(run.out);
     } catch (const nlohmann::json::exception& e) {
         ADD_FAILURE() << "not JSON: " << e.what() << "\n" << run.out;
     }

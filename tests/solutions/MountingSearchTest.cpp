@@ -177,6 +177,6 @@ TEST(MountingSearch, MidpointAndHeadingOnTheGreatCircle)
             continue;
         EXPECT_NEAR(std::remainder(m.longitude - c.lon, 360), 0, 1e-9) << name;
         EXPECT_NEAR(m.latitude, c.lat, 0.005) << name;
-        EXPECT_NEAR(m.heading, c.heading, 1e-9) << name;
+        EXPECT_EQ(m.heading, c.heading) << name; // exact where exact is due
     }
 }
