@@ -8,35 +8,36 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
 namespace {
 
 // The best worst signal found by looking everywhere: every whole degree of
-// tilt -90..90 and rotation -180..180, then every 0.05 degree around each
-// whole-degree mounting that could hide the best (the signal moves by at most
-// 2 per radian the axis turns, so the best lies within reach of one of them).
-// The result is within 0.0017 of the best of all.
+// tilt -90..90 and rotation -180..180, then every 0.1 degree within half a
+// degree of each whole-degree mounting that could hide the best. The signal
+// moves by at most 2 per radian the axis turns, so the best of all lies
+// within reach of such a mounting, and within 0.05 degree of tilt and of
+// rotation from a mounting looked at: the result is within 0.0035 of it.
 double BruteForceBest(int sensorType, const std::vector<SurveyLine>& lines)
 {
-    const double tiltLimit = sensorType == kOrlanSensor ? 0 : 90;
     if (sensorType == kOrlanSensor) {
         double best = 0;
-        for (int r = -3600; r <= 3600; ++r)
-            best = std::max(best, WorstSignal(sensorType, {0, r * 0.05}, lines));
+        for (int r = -1800; r <= 1800; ++r)
+            best = std::max(best, WorstSignal(sensorType, {0, r / 10.0}, lines));
         return best;
     }
     struct Point
     {
-        double tilt, rotation, value;
+        int tilt, rotation;
+        double value;
     };
     std::vector<Point> coarse;
     double coarseBest = 0;
-    for (double t = -tiltLimit; t <= tiltLimit; t += 1)
-        for (double r = -180; r <= 180; r += 1) {
-            coarse.push_back({t, r, WorstSignal(sensorType, {t, r}, lines)});
+    for (int t = -90; t <= 90; ++t)
+        for (int r = -180; r <= 180; ++r) {
+            coarse.push_back({t, r, WorstSignal(sensorType, {double(t), double(r)}, lines)});
             coarseBest = std::max(coarseBest, coarse.back().value);
         }
     const double reach = 2 * (0.5 + 0.5) * M_PI / 180;
@@ -44,10 +45,10 @@ double BruteForceBest(int sensorType, const std::vector<SurveyLine>& lines)
     for (const Point& p : coarse) {
         if (p.value < coarseBest - reach)
             continue;
-        for (int i = -10; i <= 10; ++i)
-            for (int j = -10; j <= 10; ++j) {
-                const double t = std::clamp(p.tilt + i * 0.05, -90.0, 90.0);
-                best = std::max(best, WorstSignal(sensorType, {t, p.rotation + j * 0.05}, lines));
+        for (int i = -5; i <= 5; ++i)
+            for (int j = -5; j <= 5; ++j) {
+                const int t = std::clamp(p.tilt * 10 + i, -900, 900);
+                best = std::max(best, WorstSignal(sensorType, {t / 10.0, (p.rotation * 10 + j) / 10.0}, lines));
             }
     }
     return best;
@@ -76,8 +77,8 @@ TEST(MountingSearch, WithinAFewThousandthsOfTheBestThatExists)
         {"lines and tie-lines, two blocks", kGenericSensor, AtSite(3, 65, {0, 90, 45, 135})},
         {"lines and tie-lines, south", kGenericSensor, AtSite(-12, -30, {90, 0})},
         {"one line", kGenericSensor, AtSite(-10, 70, {20})},
-        {"steep field, every 22.5 degrees", kGenericSensor,
-         AtSite(8, 85, {0, 22.5, 45, 67.5, 90, 112.5, 135, 157.5})},
+        {"every 22.5 degrees", kGenericSensor, AtSite(8, 40, {0, 22.5, 45, 67.5, 90, 112.5, 135, 157.5})},
+        {"steep field, every 30 degrees", kGenericSensor, AtSite(-8, -75, {0, 30, 60, 90, 120, 150})},
         {"lines across a changing field", kGenericSensor,
          {{2, 60, 30}, {5, 62, 30}, {9, 64, 120}, {14, 66, 120}, {20, 69, 75}}},
         {"one-axis, lines and tie-lines", kOrlanSensor, AtSite(0, 60, {45, 135})},
@@ -87,12 +88,14 @@ TEST(MountingSearch, WithinAFewThousandthsOfTheBestThatExists)
     for (const Case& c : cases) {
         const MountingChoice choice = FindBestMounting(c.sensor, c.lines);
         const double best = BruteForceBest(c.sensor, c.lines);
-        std::printf("[ measured ] %-35s best %.5f  found %.5f at tilt %g, rotation %g\n", c.name, best,
-                    choice.worstSignal, choice.mounting.tilt, choice.mounting.rotation);
+        std::cout << "[ measured ] " << c.name << ": brute force " << best << ", search " << choice.worstSignal
+                  << " at tilt " << choice.mounting.tilt << ", rotation " << choice.mounting.rotation << "\n";
         largestShortfall = std::max(largestShortfall, best - choice.worstSignal);
-        EXPECT_GE(choice.worstSignal, best - 0.005) << c.name;
+        // The search finds the best of the 0.1-degree lattice the brute force
+        // looks at part of: nothing there is better.
+        EXPECT_GE(choice.worstSignal, best - 1e-12) << c.name;
         // No better than the best there is: the value is the mounting's own.
-        EXPECT_LE(choice.worstSignal, best + 0.0017) << c.name;
+        EXPECT_LE(choice.worstSignal, best + 0.0035) << c.name;
         EXPECT_DOUBLE_EQ(choice.worstSignal, WorstSignal(c.sensor, choice.mounting, c.lines)) << c.name;
         EXPECT_LE(std::fabs(choice.mounting.tilt), 90) << c.name;
         EXPECT_LE(std::fabs(choice.mounting.rotation), 90) << c.name;
