@@ -24,13 +24,14 @@ int RunSignalCommand(int argc, char** argv)
         year = DefaultModelYear();
     const GeomagneticElements e = FieldAt(model, *year, lon, lat, 0.0);
     const FieldElements f = ToFieldElements(e);
-    ReportWarnings(model, *year, 0.0, e.H);
+    // The site's warning on every row, as every CSV output carries it.
+    const std::string warning = WarningCell(ReportWarnings(model, *year, 0.0, e.H));
 
     double values[360];
     ComputeSignal(f.declination, f.inclination, PolarAngle(sensor, tilt), rotation, 1.0, values, 360);
-    std::string out = "bearing,signal\n";
+    std::string out = "bearing,signal,warning\n";
     for (int i = 0; i < 360; ++i)
-        out += FormatC("%d,%.10g\n", i, values[i]);
+        out += FormatC("%d,%.10g,", i, values[i]) + warning + "\n";
     WriteOutput(out);
     return 0;
 }

@@ -230,6 +230,13 @@ TEST(PlanWarnings, CsvRowsCarryTheirOwnWarning)
     EXPECT_EQ(Lines(field.err).size(), 1u) << field.err;
     EXPECT_NE(field.err.find("2 of 3"), std::string::npos) << field.err;
 
+    // The signal's table carries its site's warning on every row.
+    const PlanRun signal = RunPlan({"signal", "--lon", "-100", "--lat", "85", "--tilt", "0", "--rotation", "0",
+                                    "--year", "2026", "--model", kModel});
+    ASSERT_EQ(signal.exitCode, 0) << signal.err;
+    EXPECT_EQ(Lines(signal.out)[0], "bearing,signal,warning");
+    EXPECT_NE(Lines(signal.out)[360].find(",\"the horizontal field is "), std::string::npos) << signal.out;
+
     const PlanRun plan = RunPlan({"plan", "--csv", "--sensor", "Generic", "--year", "2026", "--model", kModel},
                                  "start_lon,start_lat,end_lon,end_lat\n11.5,48,11.7,48\n-100,84.9,-100,85.1\n");
     ASSERT_EQ(Lines(plan.out).size(), 3u) << plan.out;

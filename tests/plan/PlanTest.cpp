@@ -190,11 +190,12 @@ TEST(PlanSignal, GivesTheSignalForEveryWholeDegree)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 361u);
-    EXPECT_EQ(lines[0], "bearing,signal");
+    EXPECT_EQ(lines[0], "bearing,signal,warning");
     const double expected = std::fabs(std::sin(2 * 83.21 * M_PI / 180));
     for (int i = 1; i <= 360; i += 37) {
         const std::vector<std::string> f = Split(lines[i]);
-        ASSERT_EQ(f.size(), 2u);
+        ASSERT_EQ(f.size(), 3u);
+        EXPECT_EQ(f[2], "");
         EXPECT_EQ(f[0], std::to_string(i - 1));
         double value = NAN;
         ASSERT_TRUE(ScanDouble(f[1], value));
