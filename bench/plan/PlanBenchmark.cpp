@@ -42,6 +42,16 @@ BENCHMARK(BM_FindBestMounting)
     ->Args({kOrlanSensor, 4})
     ->Unit(benchmark::kMillisecond);
 
+// At the magnetic equator a line along magnetic north is met with full
+// signal by a whole ring of mountings, which the search must not trace.
+void BM_FindBestMountingOnARing(benchmark::State& state)
+{
+    const std::vector<SurveyLine> lines = {{0, 0, 0}, {0, 0, 180}};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindBestMounting(kGenericSensor, lines));
+}
+BENCHMARK(BM_FindBestMountingOnARing)->Unit(benchmark::kMillisecond);
+
 // tylo-plan plan with four headings, the whole process, output discarded.
 void BM_PlanProcessFourHeadings(benchmark::State& state)
 {

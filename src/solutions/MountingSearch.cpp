@@ -17,15 +17,29 @@ constexpr double kToRadians = M_PI / 180.0;
 constexpr int kStepsPerDegree = 10; // 1 / kMountingStep
 constexpr int kLimit = 90 * kStepsPerDegree;
 
-// |d|sin 2B| / dB| never exceeds 2.
-constexpr double kSlope = 2.0;
 // Rounding in a worst signal is far below this; two mountings this close are
-// equally good.
-constexpr double kEqual = 1e-9;
+// equally good. It must stay far below what a tenth of a degree changes: at a
+// smooth maximum the signal falls off as the square of the turn, and a
+// coarser equality would trade the best mounting for a plainer near one.
+constexpr double kEqual = 1e-12;
 
 double Degrees(int steps)
 {
     return static_cast<double>(steps) / kStepsPerDegree;
+}
+
+// The highest worst signal within a turn of the axis by up to `turn`
+// radians from a mounting whose worst signal is `worst`. A line's signal is
+// |sin 2B| = cos 2d, d the distance of B from 45 or 135 degrees, and B moves
+// no farther than the axis turns; the worst line at the mounting can thus
+// reach no more than sin(asin(worst) + 2 turn), and 1 once that passes a
+// right angle. Near a best of 1 this is far tighter than a bound linear in
+// the turn: the rings of perfect mountings at the magnetic equator and
+// poles are then not traced point by point.
+double Reach(double worst, double turn)
+{
+    const double angle = std::asin(std::min(worst, 1.0)) + 2 * turn;
+    return angle >= M_PI / 2 ? 1.0 : std::sin(angle);
 }
 
 // Mountings t0..t1 by r0..r1 (lattice steps, bounds inclusive), with the
@@ -52,7 +66,7 @@ public:
         const double dr = std::max(b.rc - r0, r1 - b.rc) * (kToRadians / kStepsPerDegree);
         const int nearestTilt = t0 <= 0 && t1 >= 0 ? 0 : std::min(std::abs(t0), std::abs(t1));
         const double cosTilt = std::cos(Degrees(nearestTilt) * kToRadians);
-        b.bound = b.Single() ? b.value : b.value + kSlope * (dt + cosTilt * dr) + kEqual;
+        b.bound = b.Single() ? b.value : std::min(1.0, Reach(b.value, dt + cosTilt * dr) + kEqual);
         return b;
     }
 
@@ -77,17 +91,20 @@ private:
 // The best worst signal on the lattice.
 double BestValue(const Search& search, const Box& whole)
 {
-    const auto lowerBound = [](const Box& a, const Box& b) { return a.bound < b.bound; };
+    // Among equal bounds the better centre first: it reaches a best of 1 sooner.
+    const auto lowerBound = [](const Box& a, const Box& b) {
+        return a.bound < b.bound || (a.bound == b.bound && a.value < b.value);
+    };
     std::priority_queue<Box, std::vector<Box>, decltype(lowerBound)> open(lowerBound);
     double best = whole.value;
     open.push(whole);
-    while (!open.empty() && open.top().bound > best) {
+    while (!open.empty() && open.top().bound > best + kEqual) {
         const Box box = open.top();
         open.pop();
         const auto [a, b] = search.Split(box);
         for (const Box& child : {a, b}) {
             best = std::max(best, child.value);
-            if (!child.Single() && child.bound > best)
+            if (!child.Single() && child.bound > best + kEqual)
                 open.push(child);
         }
     }

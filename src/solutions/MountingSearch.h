@@ -46,12 +46,12 @@ struct MountingChoice
 // plainer wins: smaller |tilt|, then smaller |rotation|, then the one without
 // a minus sign.
 //
-// A branch-and-bound search: the signal |sin 2B| changes by at most twice the
-// angle the axis turns (radians), and the axis turns by at most
-// |d tilt| + cos(tilt) |d rotation|, which bounds the worst signal in every
-// box of mountings from its value at the box's centre. Boxes that cannot
-// beat the best mounting found are dropped; the rest are halved down to
-// single mountings, so the answer is the lattice's best, not an estimate.
+// A branch-and-bound search: the axis turns by at most
+// |d tilt| + cos(tilt) |d rotation| within a box of mountings, the angle B
+// between field and axis by no more, and so the worst signal |sin 2B| in the
+// box is bounded from its value at the box's centre. Boxes that cannot beat
+// the best mounting found are dropped; the rest are halved down to single
+// mountings, so the answer is the lattice's best, not an estimate.
 MountingChoice FindBestMounting(int sensorType, const std::vector<SurveyLine>& lines);
 
 // The signal at which the field stays minAngle degrees clear of the sensor

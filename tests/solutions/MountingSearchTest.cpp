@@ -125,6 +125,12 @@ TEST(MountingSearch, OfEquallyGoodMountingsThePlainerWins)
         {"a ring of best mountings", kGenericSensor, AtSite(0, 0, {0}), {45, 0}, 1.0},
         // A one-axis sensor across that line sees no field at any rotation.
         {"nothing to gain", kOrlanSensor, AtSite(0, 0, {0}), {0, 0}, 0.0},
+        // Along and across magnetic north at the equator: only an axis level
+        // and 45 degrees off both lines gives full signal on both.
+        {"two rings meet", kGenericSensor, AtSite(0, 0, {0, 90}), {45, 90}, 1.0},
+        // A vertical field: every axis 45 degrees off the vertical, whatever
+        // the line; the plainest leans by its rotation only.
+        {"a ring about the vertical", kGenericSensor, AtSite(0, 90, {0, 90}), {0, 45}, 1.0},
         // No lines: every mounting is as good as any other.
         {"no lines", kGenericSensor, {}, {0, 0}, 1.0},
         // Mirror images: a line across magnetic north at the equator is met
