@@ -55,9 +55,10 @@ private:
     std::vector<std::string> m_flags;                          // "--json", "--csv"
 };
 
-// Reads argv[2..]: each of valueOptions takes one value and may be given
-// once, each of repeatedOptions takes one value and may be given again, the
-// flags take none. Anything else fails.
+// Reads argv[2..] (through CLI11): each of valueOptions takes one value,
+// "--name value" or "--name=value", and may be given once, each of
+// repeatedOptions takes one value and may be given again, the flags take
+// none. Anything else fails with one line naming the argument.
 Options ParseOptions(int argc, char** argv, const std::vector<std::string>& valueOptions,
                      const std::vector<std::string>& flagOptions,
                      const std::vector<std::string>& repeatedOptions = {});
