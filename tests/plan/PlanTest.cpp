@@ -242,6 +242,14 @@ TEST(PlanOutput, UnreadableInputIsAReadErrorNotAnEmptyOne)
     EXPECT_NE(run.err.find("input"), std::string::npos) << run.err;
 }
 
+TEST(PlanOutput, EndlessInputIsRefusedNotHeldInMemory)
+{
+    const PlanRun run = RunPlan({"field", "--csv", "--model", kModel}, "", PlanStreams{"/dev/zero", "", false});
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+    EXPECT_NE(run.err.find("line 1: "), std::string::npos) << run.err;
+}
+
 TEST(PlanCsv, LineEndsMarksAndQuotedLineBreaksAsSpreadsheetsWriteThem)
 {
     struct Case
