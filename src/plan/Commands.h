@@ -1,11 +1,28 @@
 #pragma once
 // tylo-plan's commands, one file each. Each takes main's argc and argv
 // (argv[1] is the command's name) and returns the exit code; bad arguments
-// raise UsageError, unreadable data DataError (plan/PlanOptions.h).
+// raise UsageError, unreadable data or lost output DataError
+// (plan/PlanOptions.h).
+
+#include <vector>
 
 int RunFieldCommand(int argc, char** argv);
 int RunSolveCommand(int argc, char** argv);
 int RunSignalCommand(int argc, char** argv);
+int RunPlanCommand(int argc, char** argv);
 
-// The picture commands, in builds with the GUI (TYLO_PLAN_PICTURES).
+// The picture commands, in tylo-plan-draw (builds with the GUI).
 int RunMapCommand(int argc, char** argv);
+
+// A command of a tylo-plan program: the name it is called by, and its run.
+struct Command
+{
+    const char* name;
+    int (*run)(int argc, char** argv);
+};
+
+// The whole main of a tylo-plan program: --help anywhere writes usage; else
+// the command argv[1] names runs. An error ends it with one line on standard
+// error, "tylo-plan: ...", and its exit code; the output is checked to its
+// close, so that a command succeeds only when everything it wrote arrived.
+int RunProgram(int argc, char** argv, const char* usage, const std::vector<Command>& commands);

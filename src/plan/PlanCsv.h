@@ -1,27 +1,96 @@
 #pragma once
-// CSV in and out for tylo-plan's batch modes.
+// CSV in and out for tylo-plan's batch modes. The fields are split by libcsv;
+// the lines are found here, because an error must name the line a row begins
+// on and the output repeats each row as it was written, which libcsv does
+// not tell.
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-// Splits one CSV record: quoted fields may hold commas and doubled quotes.
-// ok is false when a quoted field is not closed.
-std::vector<std::string> SplitCsv(const std::string& line, bool& ok);
+struct csv_parser;
+
+// One record of a CSV input.
+struct CsvRecord
+{
+    std::vector<std::string> fields;
+    std::string text; // as written, quotes and inner line breaks kept, without its line end
+    long line = 0;    // the line it begins on, from 1
+};
+
+// Reads CSV as RFC 4180 and spreadsheets write it: LF, CRLF or a lone CR end
+// a line; quoted fields may hold commas, doubled quotes and line breaks; a
+// UTF-8 byte-order mark before the first record is skipped, and so are
+// blank lines. Raises DataError when the input cannot be read, UsageError
+// for a quoted field that is never closed or a record beyond kMaxRecordBytes.
+class CsvReader
+{
+public:
+    static constexpr std::size_t kMaxRecordBytes = 1 << 20;
+
+    explicit CsvReader(std::FILE* file);
+    ~CsvReader();
+    CsvReader(const CsvReader&) = delete;
+    CsvReader& operator=(const CsvReader&) = delete;
+
+    // The next record; false at the end of the input.
+    bool Next(CsvRecord& record);
+
+private:
+    bool ReadLine();
+    bool Fill();
+
+    std::FILE* m_file;
+    std::unique_ptr<csv_parser> m_parser;
+    std::vector<char> m_buffer;
+    std::size_t m_pos = 0, m_len = 0;
+    std::size_t m_nextLf = 0; // where the next LF is in the buffer, m_len if none
+    std::string m_line;       // the line ReadLine found, without its end
+    std::string m_lineEnd;    // "\n", "\r", "\r\n", or "" at the end of the input
+    long m_lineNumber = 0;
+};
+
+// A CSV input whose header names the columns a command reads, in any order
+// and letter case; other columns are carried along.
+class CsvTable
+{
+public:
+    // Reads the header. Fails unless it names every column of required;
+    // known are the other columns the command reads.
+    CsvTable(std::FILE* file, const std::vector<std::string>& required, const std::vector<std::string>& known);
+
+    // Where the header names a column; -1 when it does not.
+    int Column(const std::string& name) const;
+    // The header as written.
+    const std::string& HeaderText() const { return m_header.text; }
+
+    // Reads the next row; false at the end. A row with another number of
+    // fields than the header fails.
+    bool Next();
+    // The row as written.
+    const std::string& RowText() const { return m_row.text; }
+    // "line N: ", for the messages about the row.
+    std::string Where() const;
+    // The line the row begins on.
+    long Line() const { return m_row.line; }
+    // The number in a column of the row; nullopt when the column is absent
+    // or the cell blank. A cell that is not a number fails.
+    std::optional<double> Number(int column, const char* name) const;
+    // As Number; a blank cell fails.
+    double Required(int column, const char* name) const;
+
+private:
+    CsvReader m_reader;
+    CsvRecord m_header, m_row;
+    std::vector<std::string> m_names; // of the header, as HeaderName gives them
+};
 
 // Lower case, blanks around it removed: how header names are compared.
 std::string HeaderName(std::string text);
 
-// Reads a file line by line in large blocks; LF and CRLF end lines.
-class LineReader
-{
-public:
-    explicit LineReader(std::FILE* file) : m_file(file) {}
-    bool Next(std::string& line);
-
-private:
-    std::FILE* m_file;
-    char m_buffer[1 << 16];
-    std::size_t m_pos = 0, m_len = 0;
-};
+// A text as one CSV field: quoted when it holds a comma, a quote or a line
+// break.
+std::string CsvField(const std::string& text);

@@ -1,6 +1,27 @@
 #include "plan/PlanJson.h"
 
-#include <cstdio>
+#include "plan/PlanOptions.h"
+#include "plan/PlanOutput.h"
+
+#include <cmath>
+
+namespace {
+
+// nlohmann/json writes a non-finite number as null, which would pass for
+// "no value"; every command checks its numbers before, so this is the last
+// guard.
+bool AllFinite(const Json& value)
+{
+    if (value.is_number_float())
+        return std::isfinite(value.get<double>());
+    if (value.is_structured())
+        for (const Json& item : value)
+            if (!AllFinite(item))
+                return false;
+    return true;
+}
+
+} // namespace
 
 Json JsonText(const std::string& bytes)
 {
@@ -21,6 +42,7 @@ Json JsonText(const std::string& bytes)
 
 void PrintJson(const Json& value)
 {
-    const std::string text = value.dump(2) + "\n";
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (!AllFinite(value))
+        Fail("the input gives a result that is not a finite number");
+    WriteOutput(value.dump(2) + "\n");
 }

@@ -12,4 +12,5 @@ using Json = nlohmann::ordered_json;
 Json JsonText(const std::string& bytes);
 
 // Writes the value to standard output, two-space indented, one final newline.
+// A number that is not finite fails (UsageError): JSON has none.
 void PrintJson(const Json& value);

@@ -5,6 +5,8 @@
 #include "platform/Platform.h"
 #include "solutions/Sensor.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -82,26 +84,62 @@ Options ParseOptions(int argc, char** argv, const std::vector<std::string>& valu
                      const std::vector<std::string>& flagOptions,
                      const std::vector<std::string>& repeatedOptions)
 {
-    const auto named = [](const std::vector<std::string>& list, const std::string& arg) {
-        return std::find(list.begin(), list.end(), arg) != list.end();
-    };
     Options options;
+    CLI::App app;
+    app.set_help_flag();  // main shows the usage for --help anywhere
+    app.allow_extras();   // named below, as "unknown argument"
+    std::vector<std::pair<std::string, bool>> valued; // name, may be repeated
+    for (const std::string& name : valueOptions)
+        valued.emplace_back(name, false);
+    for (const std::string& name : repeatedOptions)
+        valued.emplace_back(name, true);
+    for (const auto& [name, repeated] : valued) {
+        // Zero or one value each time: a missing value then shows as an
+        // empty one, which is named below as missing.
+        app.add_option(name, options.m_values[name])
+            ->expected(0, 1)
+            ->allow_extra_args(false)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    }
+    std::vector<CLI::Option*> flags;
+    for (const std::string& name : flagOptions)
+        flags.push_back(app.add_flag(name)->disable_flag_override());
+
+    // CLI11 reads an argument that begins with '-' and a digit as a value
+    // (-122.4) but one with '-' and a point (-.5) as an option; a number that
+    // follows a value option is its value either way.
+    const auto isValueOption = [&](const std::string& arg) {
+        return std::any_of(valued.begin(), valued.end(), [&](const auto& v) { return v.first == arg; });
+    };
+    std::vector<std::string> args;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool once = named(valueOptions, arg);
-        if (once || named(repeatedOptions, arg)) {
-            if (i + 1 >= argc)
-                Fail(arg + " needs a value");
-            std::vector<std::string>& values = options.m_values[arg];
-            if (once && !values.empty())
-                Fail(arg + " is given twice");
-            values.push_back(argv[++i]);
-        } else if (named(flagOptions, arg)) {
-            options.m_flags.push_back(arg);
-        } else {
-            Fail("unknown argument \"" + arg + "\"");
-        }
+        for (const std::string& flag : flagOptions)
+            if (arg.rfind(flag + "=", 0) == 0)
+                Fail(flag + " takes no value");
+        if (isValueOption(arg) && i + 1 < argc && argv[i + 1][0] == '-' && argv[i + 1][1] == '.')
+            args.push_back(arg + "=" + argv[++i]);
+        else
+            args.push_back(arg);
     }
+    std::reverse(args.begin(), args.end()); // CLI11 takes the arguments last first
+    try {
+        app.parse(args);
+    } catch (const CLI::ParseError& e) {
+        Fail(e.what());
+    }
+    if (!app.remaining().empty())
+        Fail("unknown argument \"" + app.remaining().front() + "\"");
+    for (const auto& [name, repeated] : valued) {
+        const std::vector<std::string>& values = options.m_values[name];
+        if (!repeated && values.size() > 1)
+            Fail(name + " is given twice");
+        if (std::find(values.begin(), values.end(), std::string()) != values.end())
+            Fail(name + " needs a value");
+    }
+    for (std::size_t i = 0; i < flags.size(); ++i)
+        if (flags[i]->count() > 0)
+            options.m_flags.push_back(flagOptions[i]);
     return options;
 }
 
@@ -157,6 +195,28 @@ int SensorOption(const Options& options, const char* fallback)
         Fail("--sensor must be " + std::string(SensorName(kGenericSensor)) + " or " +
              SensorName(kOrlanSensor) + ", not \"" + *name + "\"");
     return type;
+}
+
+GeomagneticElements FieldAt(const MagneticModel& model, double year, double longitude, double latitude,
+                            double height, long line)
+{
+    return FieldEvaluator(model).At(year, longitude, latitude, height, line);
+}
+
+GeomagneticElements FieldEvaluator::At(double year, double longitude, double latitude, double height, long line)
+{
+    if (!m_year || *m_year != year) {
+        m_moved = MoveCoefficients(m_model, year);
+        m_year = year;
+    }
+    const GeocentricPoint point = GeodeticToGeocentric(longitude, latitude, height);
+    const GeomagneticElements e = ElementsFromSpherical(SynthesizeField(m_moved, point), point);
+    for (double v : {e.X, e.Y, e.Z, e.H, e.F, e.declination, e.inclination})
+        if (!std::isfinite(v))
+            Fail((line ? FormatC("line %ld: ", line) : std::string()) +
+                 FormatC("the model gives no finite field for the year %g at a height of %g km", year,
+                                 height));
+    return e;
 }
 
 FieldElements ToFieldElements(const GeomagneticElements& e)

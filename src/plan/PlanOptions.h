@@ -55,9 +55,10 @@ private:
     std::vector<std::string> m_flags;                          // "--json", "--csv"
 };
 
-// Reads argv[2..]: each of valueOptions takes one value and may be given
-// once, each of repeatedOptions takes one value and may be given again, the
-// flags take none. Anything else fails.
+// Reads argv[2..] (through CLI11): each of valueOptions takes one value,
+// "--name value" or "--name=value", and may be given once, each of
+// repeatedOptions takes one value and may be given again, the flags take
+// none. Anything else fails with one line naming the argument.
 Options ParseOptions(int argc, char** argv, const std::vector<std::string>& valueOptions,
                      const std::vector<std::string>& flagOptions,
                      const std::vector<std::string>& repeatedOptions = {});
@@ -79,5 +80,26 @@ MagneticModel LoadModel(const Options& options);
 
 // --sensor's index; fallback when the option is absent (nullptr: required).
 int SensorOption(const Options& options, const char* fallback);
+
+// The model's field at a point. An input that gives no finite field (a year
+// or height far beyond the model's reach) fails as a bad argument; line, when
+// not 0, names the CSV line it came from.
+// @param year decimal year; @param longitude, latitude degrees; @param height km
+GeomagneticElements FieldAt(const MagneticModel& model, double year, double longitude, double latitude,
+                            double height, long line = 0);
+
+// FieldAt for a batch: the coefficients are moved to a year once for all the
+// points of that year, as a batch's rows mostly share one.
+class FieldEvaluator
+{
+public:
+    explicit FieldEvaluator(const MagneticModel& model) : m_model(model) {}
+    GeomagneticElements At(double year, double longitude, double latitude, double height, long line = 0);
+
+private:
+    const MagneticModel& m_model;
+    std::optional<double> m_year; // of m_moved
+    MovedCoefficients m_moved;
+};
 
 FieldElements ToFieldElements(const GeomagneticElements& e);

@@ -5,9 +5,9 @@
 #include "maps/SignalModel.h"
 #include "plan/Commands.h"
 #include "plan/PlanOptions.h"
+#include "plan/PlanOutput.h"
+#include "plan/PlanWarnings.h"
 #include "solutions/Sensor.h"
-
-#include <cstdio>
 
 int RunSignalCommand(int argc, char** argv)
 {
@@ -22,13 +22,16 @@ int RunSignalCommand(int argc, char** argv)
     const MagneticModel model = LoadModel(options);
     if (!year)
         year = DefaultModelYear();
-    const FieldElements f = ToFieldElements(EvaluateMagneticModel(model, *year, lon, lat, 0.0));
+    const GeomagneticElements e = FieldAt(model, *year, lon, lat, 0.0);
+    const FieldElements f = ToFieldElements(e);
+    // The site's warning on every row, as every CSV output carries it.
+    const std::string warning = WarningCell(ReportWarnings(model, *year, 0.0, e.H));
 
     double values[360];
     ComputeSignal(f.declination, f.inclination, PolarAngle(sensor, tilt), rotation, 1.0, values, 360);
-    std::string out = "bearing,signal\n";
+    std::string out = "bearing,signal,warning\n";
     for (int i = 0; i < 360; ++i)
-        out += FormatC("%d,%.10g\n", i, values[i]);
-    std::fputs(out.c_str(), stdout);
+        out += FormatC("%d,%.10g,", i, values[i]) + warning + "\n";
+    WriteOutput(out);
     return 0;
 }

@@ -6,10 +6,10 @@
 #include "plan/Commands.h"
 #include "plan/PlanJson.h"
 #include "plan/PlanOptions.h"
+#include "plan/PlanOutput.h"
+#include "plan/PlanWarnings.h"
 #include "solutions/Sensor.h"
 #include "solutions/Solutions.h"
-
-#include <cstdio>
 
 int RunSolveCommand(int argc, char** argv)
 {
@@ -34,7 +34,9 @@ int RunSolveCommand(int argc, char** argv)
 
     // As the SOLUTION command: the site on the ellipsoid, the magnetic
     // heading unfolded (the lookup folds it).
-    const FieldElements f = ToFieldElements(EvaluateMagneticModel(model, *year, lon, lat, 0.0));
+    const GeomagneticElements e = FieldAt(model, *year, lon, lat, 0.0);
+    const FieldElements f = ToFieldElements(e);
+    const std::vector<ModelWarning> warnings = ReportWarnings(model, *year, 0.0, e.H);
     const double magneticHeading = heading - f.declination;
     std::string label, note, area;
     double tilt = 0, rotation = 0;
@@ -62,6 +64,7 @@ int RunSolveCommand(int argc, char** argv)
         out["label"] = JsonText(label);
         out["note"] = orNull(JsonText(note));
         out["worst_signal"] = orNull(worst);
+        out["warnings"] = WarningsJson(warnings);
         PrintJson(out);
     } else {
         std::string text = FormatC("declination       %.2f deg\n"
@@ -80,7 +83,7 @@ int RunSolveCommand(int argc, char** argv)
         } else {
             text += FormatC("no solution       %s\n", label.c_str());
         }
-        std::fputs(text.c_str(), stdout);
+        WriteOutput(text);
     }
     return found ? 0 : kExitNoSolution;
 }

@@ -1,91 +1,122 @@
-// tylo-plan: the field at survey sites, the recommended sensor mounting,
-// the sensor's signal around the compass and world maps of the field, from
-// the command line. The same core as the window program computes everything;
-// each command is one file (plan/*Command.cpp) on top of the shared options,
-// CSV and JSON helpers.
+// tylo-plan: the field at survey sites, the recommended sensor mounting, the
+// sensor's signal around the compass and one mounting for a whole survey
+// plan, from the command line. The same core as the window program computes
+// everything; each command is one file (plan/*Command.cpp) on top of the
+// shared options, CSV, JSON and warning helpers.
 //
-// Exit codes: 0 done, 1 a data file (model, solutions) cannot be read or an
-// output file cannot be written, 2 bad arguments or a bad CSV row, 3 no
-// solution found.
+// The picture commands (map, diagram) draw with Qt's GUI layer and live in a
+// program of their own, tylo-plan-draw, that this one runs for them: loading
+// Qt would cost the other commands most of their time.
 
 #include "plan/Commands.h"
 #include "plan/PlanOptions.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
 const char kUsage[] =
     "usage:\n"
-    "  tylo-plan field --lon DEG --lat DEG [--year YEAR] [--height KM] [--model FILE] [--json]\n"
-    "  tylo-plan field --csv [--model FILE] < in.csv > out.csv\n"
+    "  tylo-plan field --lon DEG --lat DEG [--year YEAR] [--height KM]\n"
+    "                  [--model FILE] [--json]\n"
+    "  tylo-plan field --csv [--model FILE] < sites.csv > out.csv\n"
     "  tylo-plan solve --lon DEG --lat DEG --heading DEG --sensor Generic|Orlan\n"
     "                  [--year YEAR] [--model FILE] [--solutions FILE] [--json]\n"
-    "  tylo-plan signal --lon DEG --lat DEG --tilt DEG --rotation DEG [--sensor Generic|Orlan]\n"
-    "                   [--year YEAR] [--model FILE]\n"
-#ifdef TYLO_PLAN_PICTURES
+    "  tylo-plan signal --lon DEG --lat DEG --tilt DEG --rotation DEG\n"
+    "                   [--sensor Generic|Orlan] [--year YEAR] [--model FILE]\n"
+    "  tylo-plan plan --lon DEG --lat DEG --sensor Generic|Orlan\n"
+    "                 --heading DEG [--heading DEG ...] [--min-angle DEG]\n"
+    "                 [--year YEAR] [--model FILE] [--solutions FILE] [--json]\n"
+    "  tylo-plan plan --csv --sensor Generic|Orlan [--min-angle DEG]\n"
+    "                 [--year YEAR] [--model FILE] < lines.csv > out.csv\n"
     "  tylo-plan map --element inclination|total|declination [--year YEAR]\n"
     "                [--size WxH] [--model FILE] --out FILE.png|FILE.pdf\n"
-#endif
+    "\n"
+    "field   Earth's field at the site: declination, inclination, total and\n"
+    "        horizontal intensity (World Magnetic Model).\n"
+    "solve   the mounting (tilt, rotation) the solutions table recommends for\n"
+    "        one survey line, as the window program's SOLUTION finds it.\n"
+    "signal  the sensor's relative signal, 0 to 1, for every whole-degree bearing.\n"
+    "plan    the one mounting that keeps every line of a survey, each flown both\n"
+    "        ways, farthest from the sensor's dead zones, to 0.1 degree; and what\n"
+    "        it gains over the table's mounting for the first heading.\n"
+    "map     a world map of the element (Miller projection, contours from the\n"
+    "        model, the magnetic equator in red) as a PNG or a one-page PDF, by\n"
+    "        default 436x284 pixels as the window program shows it; a larger\n"
+    "        --size scales the whole map (PDF: one point a pixel). The window's\n"
+    "        maps are its output for --year 2027.5.\n"
     "\n"
     "Longitudes east and latitudes north are positive; angles in decimal degrees,\n"
-    "heights in km above the WGS-84 ellipsoid, years as decimal years (default:\n"
-    "this month, as the window program uses). The model defaults to the WMM.COF\n"
-    "and the solutions to the solutions.ini installed beside this program.\n"
+    "headings clockwise from true north, heights in km above the WGS-84\n"
+    "ellipsoid (default 0), years as decimal years (default: this month, as the\n"
+    "window program uses). The model defaults to the WMM.COF and the solutions\n"
+    "to the solutions.ini installed beside this program.\n"
     "\n"
-    "field --csv reads a header naming latitude and longitude and optionally year\n"
-    "and height_km, in any order, and writes each row with declination,\n"
-    "inclination, total_field and horizontal appended.\n"
-#ifdef TYLO_PLAN_PICTURES
+    "--heading     plan: give it once for each line direction (lines, tie-lines,\n"
+    "              other blocks); a heading and its reverse are the same line.\n"
+    "--sensor      Generic (tilt and rotation) or Orlan (rotation only; its tilt\n"
+    "              is reported as 0). signal's default: Generic.\n"
+    "--min-angle   the sensor's dead-zone half-width, 0 to 45, default 15: a line\n"
+    "              is usable when the field stays that far from the sensor axis\n"
+    "              and from the plane across it, a signal of sin(2 x min-angle).\n"
     "\n"
-    "map draws a world map of the element (Miller projection, contours from the\n"
-    "model, the magnetic equator in red) as a PNG or a one-page PDF, by default\n"
-    "436x284 pixels as the window program shows it; a larger --size scales the\n"
-    "whole map (PDF: one point a pixel). The window's maps are its output for 2027.5.\n"
-#endif
-    ;
+    "plan's output (text, or --json with these keys): declination, inclination,\n"
+    "total_field; the mounting's tilt and rotation; worst_signal over every line\n"
+    "both ways; usable (1 when every line is); margin, how far the field may turn\n"
+    "(platform pitch and roll, model error) before the worst line reaches a dead\n"
+    "zone, asin(worst_signal)/2 - min-angle degrees; lines, per heading:\n"
+    "signal_forward, signal_reverse, usable; table, the tilt, rotation and\n"
+    "worst_signal of the table's mounting for the first heading (null: none).\n"
+    "\n"
+    "CSV: a header names the columns, in any order and letter case; other columns\n"
+    "are kept. Lines end in LF, CRLF or CR; quoted fields may hold commas and line\n"
+    "breaks. field --csv reads latitude and longitude, and year and height_km\n"
+    "where given, and appends declination, inclination, total_field, horizontal.\n"
+    "plan --csv reads survey lines, start_lon, start_lat, end_lon, end_lat, takes\n"
+    "each at its midpoint with its true heading there on the great circle through\n"
+    "its ends, evaluates the field there for --year, finds one mounting for all,\n"
+    "and appends heading, signal_forward, signal_reverse, usable and the plan's\n"
+    "tilt, rotation, worst_signal, margin. Both append a last column, warning;\n"
+    "signal writes the columns bearing, signal and warning.\n"
+    "\n"
+    "The model is made for its epoch and the five years after (WMM.COF: 2025.0\n"
+    "to 2030.0) and for heights of -1 to 850 km. Near the magnetic poles, where\n"
+    "the horizontal field is below 6000 nT (its caution zone) or 2000 nT (its\n"
+    "blackout zone), its declination, and with it magnetic headings and the\n"
+    "recommended mounting, are unreliable. tylo-plan computes there all the same\n"
+    "and warns: one line on standard error, a \"warnings\" list in JSON, the\n"
+    "warning column in CSV.\n"
+    "\n"
+    "Exit codes: 0 done; 1 a data file (model, solutions) cannot be read or the\n"
+    "output cannot be written; 2 bad arguments or a bad CSV row; 3 no solution\n"
+    "(solve) or no usable mounting (plan, which still prints the best).\n"
+    "\n"
+    "Examples:\n"
+    "  tylo-plan field --lon -122.4 --lat 37.8 --json\n"
+    "  tylo-plan plan --lon 11.6 --lat 48.1 --sensor Generic --heading 0 --heading 90\n"
+    "  tylo-plan plan --csv --sensor Orlan < lines.csv > plan.csv\n";
 
-#ifdef TYLO_PLAN_PICTURES
-const char kCommands[] = "field, solve, signal or map";
-#else
-const char kCommands[] = "field, solve or signal";
-#endif
+// map and diagram: tylo-plan-draw beside this program, with the same
+// arguments, input and output.
+int RunDrawingCommand(int, char** argv)
+{
+    const std::string helper = ProgramFolder() + "/tylo-plan-draw";
+    execv(helper.c_str(), argv);
+    throw DataError{"cannot run " + helper + ": " + std::strerror(errno)};
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "--help" || command == "-h" || command == "help") {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-    }
-    try {
-        if (command == "field")
-            return RunFieldCommand(argc, argv);
-        if (command == "solve")
-            return RunSolveCommand(argc, argv);
-        if (command == "signal")
-            return RunSignalCommand(argc, argv);
-#ifdef TYLO_PLAN_PICTURES
-        if (command == "map")
-            return RunMapCommand(argc, argv);
-#endif
-        Fail(command.empty() ? std::string("missing command (") + kCommands + "); --help shows the usage"
-                             : "unknown command \"" + command + "\"; --help shows the usage");
-    } catch (const UsageError& e) {
-        std::fprintf(stderr, "tylo-plan: %s\n", e.message.c_str());
-        return kExitUsage;
-    } catch (const DataError& e) {
-        std::fprintf(stderr, "tylo-plan: %s\n", e.message.c_str());
-        return kExitDataError;
-    }
+    return RunProgram(argc, argv, kUsage,
+                      {{"field", RunFieldCommand},
+                       {"solve", RunSolveCommand},
+                       {"signal", RunSignalCommand},
+                       {"plan", RunPlanCommand},
+                       {"map", RunDrawingCommand},
+                       {"diagram", RunDrawingCommand}});
 }

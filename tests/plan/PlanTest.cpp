@@ -1,92 +1,20 @@
-// tylo-plan run as a crew runs it: a separate process, arguments, standard
-// input and output, exit code.
-#include "TestFiles.h"
+// tylo-plan's commands field, solve and signal, and what every command does
+// with its arguments, input and output.
+#include "PlanRun.h"
 #include "common/NumberText.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
-#include <cstdio>
-#include <fcntl.h>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
+
+using namespace plantest;
 
 namespace {
 
-const std::string kData = TYLO_TEST_DATA;
-const std::string kModel = kData + "/wmm/WMM.COF";
-
-struct PlanRun
+// The number at key of a JSON object.
+double JsonNumber(const std::string& text, const std::string& key)
 {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-PlanRun RunPlan(const std::vector<std::string>& args, const std::string& input = {})
-{
-    char dir[] = "/tmp/tylo-plan-test-XXXXXX";
-    EXPECT_NE(mkdtemp(dir), nullptr);
-    const std::string in = std::string(dir) + "/in", out = std::string(dir) + "/out",
-                      err = std::string(dir) + "/err";
-    std::ofstream(in, std::ios::binary) << input;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int fi = open(in.c_str(), O_RDONLY), fo = open(out.c_str(), O_WRONLY | O_CREAT, 0600),
-                  fe = open(err.c_str(), O_WRONLY | O_CREAT, 0600);
-        dup2(fi, 0);
-        dup2(fo, 1);
-        dup2(fe, 2);
-        const std::string exe = std::string(TYLO_BIN_DIR) + "/tylo-plan";
-        std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(exe.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    PlanRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadText(out);
-    run.err = ReadText(err);
-    for (const std::string& f : {in, out, err})
-        unlink(f.c_str());
-    rmdir(dir);
-    return run;
-}
-
-// The number after "key": in a one-line JSON object.
-double JsonNumber(const std::string& json, const std::string& key)
-{
-    const std::size_t at = json.find("\"" + key + "\": ");
-    EXPECT_NE(at, std::string::npos) << key << " in " << json;
-    double value = NAN;
-    if (at != std::string::npos)
-        ScanDouble(json.c_str() + at + key.size() + 4, value);
-    return value;
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::stringstream s(text);
-    for (std::string line; std::getline(s, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> Split(const std::string& line)
-{
-    std::vector<std::string> fields;
-    std::stringstream s(line);
-    for (std::string f; std::getline(s, f, ',');)
-        fields.push_back(f);
-    return fields;
+    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    EXPECT_TRUE(json.is_object() && json.contains(key) && json[key].is_number()) << key << " in " << text;
+    return json.is_object() && json.contains(key) && json[key].is_number() ? json[key].get<double>() : NAN;
 }
 
 } // namespace
@@ -136,7 +64,8 @@ TEST(PlanField, CsvKeepsEveryRowAndAppendsTheFieldInFullPrecision)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 4u) << run.out;
-    EXPECT_EQ(lines[0], "name,longitude,height_km,year,latitude,declination,inclination,total_field,horizontal");
+    EXPECT_EQ(lines[0],
+              "name,longitude,height_km,year,latitude,declination,inclination,total_field,horizontal,warning");
     EXPECT_EQ(lines[1].rfind("\"Site, north\",0,0,2025.0,80,", 0), 0u) << lines[1];
     EXPECT_EQ(lines[3].rfind("no height,120,,2025.0,0,", 0), 0u) << lines[3];
 
@@ -147,9 +76,10 @@ TEST(PlanField, CsvKeepsEveryRowAndAppendsTheFieldInFullPrecision)
     const double tolerance[4] = {0.005, 0.005, 0.05, 0.05};
     for (int row = 0; row < 3; ++row) {
         std::vector<std::string> fields = Split(lines[row + 1]);
-        ASSERT_GE(fields.size(), 4u);
+        ASSERT_GE(fields.size(), 5u);
+        EXPECT_EQ(fields.back(), "") << "no warning";
         for (int k = 0; k < 4; ++k) {
-            const std::string& cell = fields[fields.size() - 4 + k];
+            const std::string& cell = fields[fields.size() - 5 + k];
             double value = NAN;
             ASSERT_TRUE(ScanDouble(cell, value)) << cell;
             EXPECT_NEAR(value, expected[row][k], tolerance[k]) << "row " << row << " column " << k;
@@ -289,14 +219,154 @@ TEST(PlanSignal, GivesTheSignalForEveryWholeDegree)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 361u);
-    EXPECT_EQ(lines[0], "bearing,signal");
+    EXPECT_EQ(lines[0], "bearing,signal,warning");
     const double expected = std::fabs(std::sin(2 * 83.21 * M_PI / 180));
     for (int i = 1; i <= 360; i += 37) {
         const std::vector<std::string> f = Split(lines[i]);
-        ASSERT_EQ(f.size(), 2u);
+        ASSERT_EQ(f.size(), 3u);
+        EXPECT_EQ(f[2], "");
         EXPECT_EQ(f[0], std::to_string(i - 1));
         double value = NAN;
         ASSERT_TRUE(ScanDouble(f[1], value));
         EXPECT_NEAR(value, expected, 2e-4);
+    }
+}
+
+TEST(PlanOutput, LostOutputIsAnErrorNotSuccess)
+{
+    // A full disk and a closed standard output, for a short output written at
+    // the end and for a batch written as it goes.
+    std::string batch = "latitude,longitude\n";
+    for (int i = 0; i < 5000; ++i)
+        batch += "45,7\n";
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string input;
+    };
+    const std::vector<Case> cases = {
+        {{"field", "--lon", "0", "--lat", "80", "--model", kModel, "--json"}, ""},
+        {{"field", "--lon", "0", "--lat", "80", "--model", kModel}, ""},
+        {{"field", "--csv", "--model", kModel}, batch},
+        {{"signal", "--lon", "0", "--lat", "80", "--tilt", "0", "--rotation", "0", "--model", kModel}, ""},
+        {{"--help"}, ""},
+    };
+    for (const Case& c : cases) {
+        for (const PlanStreams& streams : {PlanStreams{"", "/dev/full", false}, PlanStreams{"", "", true}}) {
+            const PlanRun run = RunPlan(c.args, c.input, streams);
+            const std::string where = Joined(c.args) + (streams.closeOutput ? "(closed)" : "> /dev/full");
+            EXPECT_EQ(run.exitCode, 1) << where << "\n" << run.err;
+            EXPECT_EQ(Lines(run.err).size(), 1u) << where << "\n" << run.err;
+            EXPECT_NE(run.err.find("output"), std::string::npos) << where << "\n" << run.err;
+        }
+    }
+}
+
+TEST(PlanOutput, UnreadableInputIsAReadErrorNotAnEmptyOne)
+{
+    const PlanRun run = RunPlan({"field", "--csv", "--model", kModel}, "", PlanStreams{kData, "", false});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+    EXPECT_EQ(run.err.find("empty"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("input"), std::string::npos) << run.err;
+}
+
+TEST(PlanOutput, EndlessInputIsRefusedNotHeldInMemory)
+{
+    const PlanRun run = RunPlan({"field", "--csv", "--model", kModel}, "", PlanStreams{"/dev/zero", "", false});
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+    EXPECT_NE(run.err.find("line 1: "), std::string::npos) << run.err;
+}
+
+TEST(PlanCsv, LineEndsMarksAndQuotedLineBreaksAsSpreadsheetsWriteThem)
+{
+    struct Case
+    {
+        const char* name;
+        std::string input;
+        std::vector<std::string> rows; // each output row's start: the input record
+    };
+    const std::vector<Case> cases = {
+        {"lone CR", "latitude,longitude\r80,0\r-80,240\r", {"80,0,", "-80,240,"}},
+        {"CRLF", "latitude,longitude\r\n80,0\r\n-80,240\r\n", {"80,0,", "-80,240,"}},
+        {"no end on the last line", "latitude,longitude\n80,0\n-80,240", {"80,0,", "-80,240,"}},
+        {"byte-order mark", "\xEF\xBB\xBFlatitude,longitude\n80,0\n", {"80,0,"}},
+        {"quoted line break", "name,latitude,longitude\n\"Camp\nnorth\",80,0\n\"Camp\r\nsouth\",-80,240\n",
+         {"\"Camp\nnorth\",80,0,", "\"Camp\r\nsouth\",-80,240,"}},
+    };
+    for (const Case& c : cases) {
+        const PlanRun run = RunPlan({"field", "--csv", "--model", kModel}, c.input);
+        ASSERT_EQ(run.exitCode, 0) << c.name << "\n" << run.err;
+        const std::string header = run.out.substr(0, run.out.find('\n'));
+        EXPECT_EQ(header.find("latitude"), header.find_first_not_of("name,")) << c.name << ": " << header;
+        std::size_t at = header.size() + 1;
+        for (const std::string& row : c.rows) {
+            EXPECT_EQ(run.out.compare(at, row.size(), row), 0) << c.name << "\n" << run.out;
+            at = run.out.find('\n', at + row.size()) + 1;
+        }
+        EXPECT_EQ(at, run.out.size()) << c.name << "\n" << run.out;
+    }
+    // The rows are those of the official test points: the values follow.
+    const PlanRun run = RunPlan({"field", "--csv", "--model", kModel}, "year,latitude,longitude\r2025,80,0\r");
+    ASSERT_EQ(Lines(run.out).size(), 2u) << run.out;
+    EXPECT_EQ(Lines(run.out)[1].rfind("2025,80,0,1.28", 0), 0u) << run.out;
+}
+
+TEST(PlanCsv, BadRowsNameTheirLine)
+{
+    struct Case
+    {
+        std::string input;
+        std::string mention;
+    };
+    const std::vector<Case> cases = {
+        {"latitude,longitude,name\n1,2\n", "line 2"},          // short: values would slide under other columns
+        {"latitude,longitude\n1,2,3\n", "line 2"},             // long
+        {"name,latitude,longitude\n\"a\nb\",1,2\nc,x,3\n", "line 4"}, // lines counted inside quotes
+        {"latitude,longitude\r1,2\r\r3\r", "line 4"},          // and at lone CRs
+        {"latitude,longitude\n1,\"2\n", "line 2"},             // a quote never closed
+        {"latitude,longitude\n\"1\"x,2\n3,4\n", "line 2"},      // a stray quote
+        {"latitude,longitude,year\n1,2,1e308\n", "line 2"},    // no finite field
+    };
+    for (const Case& c : cases) {
+        const PlanRun run = RunPlan({"field", "--csv", "--model", kModel}, c.input);
+        EXPECT_EQ(run.exitCode, 2) << c.input << "\n" << run.err;
+        EXPECT_EQ(Lines(run.err).size(), 1u) << c.input << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.mention), std::string::npos) << c.input << "\n" << run.err;
+    }
+}
+
+TEST(PlanErrors, NothingNonFiniteIsEverPrinted)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"field", "--lon", "0", "--lat", "0", "--year", "1e308", "--json"},
+        {"field", "--lon", "0", "--lat", "0", "--year", "1e153"},
+        {"field", "--lon", "0", "--lat", "0", "--year", "1e153", "--json"},
+        {"solve", "--lon", "0", "--lat", "0", "--heading", "0", "--sensor", "Generic", "--year", "1e308"},
+        {"signal", "--lon", "0", "--lat", "0", "--tilt", "0", "--rotation", "0", "--year", "1e308"},
+    };
+    for (std::vector<std::string> args : cases) {
+        args.insert(args.end(), {"--model", kModel});
+        const PlanRun run = RunPlan(args);
+        EXPECT_EQ(run.exitCode, 2) << Joined(args) << run.out << run.err;
+        EXPECT_EQ(Lines(run.err).size(), 1u) << Joined(args) << run.err;
+        EXPECT_EQ(run.out, "") << Joined(args);
+    }
+}
+
+TEST(PlanArguments, ValuesJoinedOrStartingWithAPoint)
+{
+    // "--lat=-.5" and "--lat -.5" are the same southern latitude as -0.5.
+    const PlanRun reference = RunPlan({"field", "--lon", "-122.4", "--lat", "-0.5", "--year", "2026", "--model", kModel,
+                                   "--json"});
+    ASSERT_EQ(reference.exitCode, 0) << reference.err;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"field", "--lon=-122.4", "--lat=-.5", "--year=2026", "--model=" + kModel, "--json"},
+          std::vector<std::string>{"field", "--lon", "-122.4", "--lat", "-.5", "--year", "2026", "--model", kModel,
+                                   "--json"}}) {
+        const PlanRun run = RunPlan(args);
+        EXPECT_EQ(run.exitCode, 0) << Joined(args) << run.err;
+        EXPECT_EQ(run.out, reference.out) << Joined(args);
     }
 }

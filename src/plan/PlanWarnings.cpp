@@ -1,0 +1,46 @@
+#include "plan/PlanWarnings.h"
+
+#include "plan/PlanCsv.h"
+
+#include <cstdio>
+
+std::vector<ModelWarning> ReportSiteWarnings(const MagneticModel& model, double year, double longitude,
+                                             double latitude, double heightKm)
+{
+    const GeomagneticElements e = EvaluateMagneticModel(model, year, longitude, latitude, heightKm);
+    return ReportWarnings(model, year, heightKm, e.H);
+}
+
+std::vector<ModelWarning> ReportWarnings(const MagneticModel& model, double year, double heightKm,
+                                         double horizontalNt)
+{
+    std::vector<ModelWarning> warnings = ModelWarnings(model, year, heightKm, horizontalNt);
+    for (const ModelWarning& w : warnings)
+        std::fprintf(stderr, "tylo-plan: warning: %s\n", w.text.c_str());
+    return warnings;
+}
+
+Json WarningsJson(const std::vector<ModelWarning>& warnings)
+{
+    Json list = Json::array();
+    for (const ModelWarning& w : warnings)
+        list.push_back(JsonText(w.text));
+    return list;
+}
+
+std::string WarningCell(const std::vector<ModelWarning>& warnings)
+{
+    std::string text;
+    for (const ModelWarning& w : warnings)
+        text += (text.empty() ? "" : "; ") + w.text;
+    return CsvField(text);
+}
+
+void ReportRowWarnings(long rowsWarned, long rows)
+{
+    if (rowsWarned > 0)
+        std::fprintf(stderr,
+                     "tylo-plan: warning: rows where the model is not to be trusted: %ld of %ld; their "
+                     "warning column says why\n",
+                     rowsWarned, rows);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The model's warnings (field/ModelWarnings.h) as every tylo-plan command
+// gives them: one line each on standard error, a "warnings" list in JSON
+// output, a "warning" column in CSV output.
+
+#include "field/ModelWarnings.h"
+#include "plan/PlanJson.h"
+
+#include <string>
+#include <vector>
+
+// The warnings for one site: each written to standard error as one line,
+// "tylo-plan: warning: ...", and returned for the output.
+// @param year decimal year; @param longitude, latitude degrees; @param heightKm km
+std::vector<ModelWarning> ReportSiteWarnings(const MagneticModel& model, double year, double longitude,
+                                             double latitude, double heightKm);
+
+// As ReportSiteWarnings, for a command that has the field there already.
+// @param horizontalNt the horizontal intensity at the site, nT
+std::vector<ModelWarning> ReportWarnings(const MagneticModel& model, double year, double heightKm,
+                                         double horizontalNt);
+
+// The "warnings" list of a JSON output: the texts, [] when there are none.
+Json WarningsJson(const std::vector<ModelWarning>& warnings);
+
+// The "warning" cell of a CSV row: the texts joined by "; ", empty when
+// there are none.
+std::string WarningCell(const std::vector<ModelWarning>& warnings);
+
+// After a batch: one line on standard error when any of its rows carries a
+// warning, so that the warning column is not missed.
+void ReportRowWarnings(long rowsWarned, long rows);

@@ -1,0 +1,215 @@
+#include "solutions/MountingSearch.h"
+
+#include "maps/SignalModel.h"
+#include "solutions/Sensor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <queue>
+#include <tuple>
+
+namespace {
+
+constexpr double kToRadians = M_PI / 180.0;
+
+// Mountings are searched as whole lattice steps, so that every box is a
+// finite set and the search ends on single mountings.
+constexpr int kStepsPerDegree = 10; // 1 / kMountingStep
+constexpr int kLimit = 90 * kStepsPerDegree;
+
+// Rounding in a worst signal is far below this; two mountings this close are
+// equally good. It must stay far below what a tenth of a degree changes: at a
+// smooth maximum the signal falls off as the square of the turn, and a
+// coarser equality would trade the best mounting for a plainer near one.
+constexpr double kEqual = 1e-12;
+
+double Degrees(int steps)
+{
+    return static_cast<double>(steps) / kStepsPerDegree;
+}
+
+// The highest worst signal within a turn of the axis by up to `turn`
+// radians from a mounting whose worst signal is `worst`. A line's signal is
+// |sin 2B| = cos 2d, d the distance of B from 45 or 135 degrees, and B moves
+// no farther than the axis turns; the worst line at the mounting can thus
+// reach no more than sin(asin(worst) + 2 turn), and 1 once that passes a
+// right angle. Near a best of 1 this is far tighter than a bound linear in
+// the turn: the rings of perfect mountings at the magnetic equator and
+// poles are then not traced point by point.
+double Reach(double worst, double turn)
+{
+    const double angle = std::asin(std::min(worst, 1.0)) + 2 * turn;
+    return angle >= M_PI / 2 ? 1.0 : std::sin(angle);
+}
+
+// Mountings t0..t1 by r0..r1 (lattice steps, bounds inclusive), with the
+// worst signal at their centre and a bound on it anywhere inside.
+struct Box
+{
+    int t0, t1, r0, r1;
+    int tc, rc;
+    double value, bound;
+
+    bool Single() const { return t0 == t1 && r0 == r1; }
+};
+
+class Search
+{
+public:
+    Search(int sensorType, const std::vector<SurveyLine>& lines) : m_sensor(sensorType), m_lines(lines) {}
+
+    Box Make(int t0, int t1, int r0, int r1) const
+    {
+        Box b{t0, t1, r0, r1, t0 + (t1 - t0) / 2, r0 + (r1 - r0) / 2, 0, 0};
+        b.value = Worst(b.tc, b.rc);
+        const double dt = std::max(b.tc - t0, t1 - b.tc) * (kToRadians / kStepsPerDegree);
+        const double dr = std::max(b.rc - r0, r1 - b.rc) * (kToRadians / kStepsPerDegree);
+        const int nearestTilt = t0 <= 0 && t1 >= 0 ? 0 : std::min(std::abs(t0), std::abs(t1));
+        const double cosTilt = std::cos(Degrees(nearestTilt) * kToRadians);
+        b.bound = b.Single() ? b.value : std::min(1.0, Reach(b.value, dt + cosTilt * dr) + kEqual);
+        return b;
+    }
+
+    // Halves a box across the side along which the axis turns farther.
+    std::pair<Box, Box> Split(const Box& b) const
+    {
+        const int nearestTilt = b.t0 <= 0 && b.t1 >= 0 ? 0 : std::min(std::abs(b.t0), std::abs(b.t1));
+        const double tiltSpan = b.t1 - b.t0;
+        const double rotationSpan = (b.r1 - b.r0) * std::cos(Degrees(nearestTilt) * kToRadians);
+        if (b.r0 == b.r1 || (b.t0 != b.t1 && tiltSpan >= rotationSpan))
+            return {Make(b.t0, b.tc, b.r0, b.r1), Make(b.tc + 1, b.t1, b.r0, b.r1)};
+        return {Make(b.t0, b.t1, b.r0, b.rc), Make(b.t0, b.t1, b.rc + 1, b.r1)};
+    }
+
+    double Worst(int t, int r) const { return WorstSignal(m_sensor, {Degrees(t), Degrees(r)}, m_lines); }
+
+private:
+    int m_sensor;
+    const std::vector<SurveyLine>& m_lines;
+};
+
+// The best worst signal on the lattice.
+double BestValue(const Search& search, const Box& whole)
+{
+    // Among equal bounds the better centre first: it reaches a best of 1 sooner.
+    const auto lowerBound = [](const Box& a, const Box& b) {
+        return a.bound < b.bound || (a.bound == b.bound && a.value < b.value);
+    };
+    std::priority_queue<Box, std::vector<Box>, decltype(lowerBound)> open(lowerBound);
+    double best = whole.value;
+    open.push(whole);
+    while (!open.empty() && open.top().bound > best + kEqual) {
+        const Box box = open.top();
+        open.pop();
+        const auto [a, b] = search.Split(box);
+        for (const Box& child : {a, b}) {
+            best = std::max(best, child.value);
+            if (!child.Single() && child.bound > best + kEqual)
+                open.push(child);
+        }
+    }
+    return best;
+}
+
+// The plainest mounting of a box, as far as can be told without looking
+// inside: the smallest |tilt| and |rotation| it holds, minus signs only where
+// it holds nothing else. No mounting of the box is plainer.
+auto Plainness(const Box& b)
+{
+    const auto nearest = [](int lo, int hi) { return lo <= 0 && hi >= 0 ? 0 : std::min(std::abs(lo), std::abs(hi)); };
+    return std::make_tuple(nearest(b.t0, b.t1), nearest(b.r0, b.r1), b.t1 < 0, b.r1 < 0);
+}
+
+// The plainest mounting whose worst signal reaches target. Boxes are opened
+// plainest first, so the first single mounting reached is the answer.
+Box PlainestReaching(const Search& search, const Box& whole, double target)
+{
+    const auto plainer = [](const Box& a, const Box& b) { return Plainness(b) < Plainness(a); };
+    std::priority_queue<Box, std::vector<Box>, decltype(plainer)> open(plainer);
+    open.push(whole);
+    while (!open.empty()) {
+        const Box box = open.top();
+        open.pop();
+        if (box.Single())
+            return box;
+        const auto [a, b] = search.Split(box);
+        for (const Box& child : {a, b})
+            if (child.bound >= target)
+                open.push(child);
+    }
+    return whole; // not reached: the best value's own mounting reaches target
+}
+
+} // namespace
+
+double WorstSignal(int sensorType, const Mounting& mounting, const std::vector<SurveyLine>& lines)
+{
+    const double polarAngle = PolarAngle(sensorType, mounting.tilt);
+    double worst = 1.0;
+    for (const SurveyLine& line : lines)
+        worst = std::min(
+            worst, SignalOnLine(line.declination, line.inclination, polarAngle, mounting.rotation, line.heading)
+                       .Worst());
+    return worst;
+}
+
+MountingChoice FindBestMounting(int sensorType, const std::vector<SurveyLine>& lines)
+{
+    const Search search(sensorType, lines);
+    const int tiltLimit = sensorType == kOrlanSensor ? 0 : kLimit;
+    const Box whole = search.Make(-tiltLimit, tiltLimit, -kLimit, kLimit);
+    const double best = BestValue(search, whole);
+    const Box choice = PlainestReaching(search, whole, best - kEqual);
+    return {{Degrees(choice.tc), Degrees(choice.rc)}, choice.value};
+}
+
+double UsableSignal(double minAngle)
+{
+    return std::sin(2.0 * minAngle * kToRadians);
+}
+
+double SignalMargin(double signal, double minAngle)
+{
+    return std::asin(std::clamp(signal, 0.0, 1.0)) / kToRadians / 2.0 - minAngle;
+}
+
+MidpointResult GreatCircleMidpoint(double startLongitude, double startLatitude, double endLongitude,
+                                   double endLatitude, LineMidpoint& midpoint)
+{
+    struct Vector
+    {
+        double x, y, z;
+    };
+    const auto unit = [](double longitude, double latitude) {
+        const double lambda = longitude * kToRadians, phi = latitude * kToRadians;
+        return Vector{std::cos(phi) * std::cos(lambda), std::cos(phi) * std::sin(lambda), std::sin(phi)};
+    };
+    const Vector a = unit(startLongitude, startLatitude), b = unit(endLongitude, endLatitude);
+    // The chord from start to end is parallel to the great circle at the
+    // midpoint of its arc.
+    const Vector chord{b.x - a.x, b.y - a.y, b.z - a.z};
+    const Vector sum{a.x + b.x, a.y + b.y, a.z + b.z};
+    constexpr double kTiny = 1e-12; // radians on the unit sphere: micrometres
+    if (std::hypot(chord.x, chord.y, chord.z) < kTiny)
+        return MidpointResult::SamePoint;
+    const double length = std::hypot(sum.x, sum.y, sum.z);
+    if (length < kTiny)
+        return MidpointResult::Antipodal;
+    const Vector m{sum.x / length, sum.y / length, sum.z / length};
+    const double horizontal = std::hypot(m.x, m.y);
+    if (horizontal < kTiny)
+        return MidpointResult::AtPole;
+    const double lambda = std::atan2(m.y, m.x), phi = std::atan2(m.z, horizontal);
+    const Vector north{-std::sin(phi) * std::cos(lambda), -std::sin(phi) * std::sin(lambda), std::cos(phi)};
+    const Vector east{-std::sin(lambda), std::cos(lambda), 0.0};
+    const double towardsNorth = chord.x * north.x + chord.y * north.y + chord.z * north.z;
+    const double towardsEast = chord.x * east.x + chord.y * east.y;
+    // Rounding leaves noise of 1e-14 degrees where an exact value is due (a
+    // line along a meridian heads 1e-28, not 0); a nanodegree is far below
+    // anything a survey measures.
+    const auto clean = [](double radians) { return std::round(radians / kToRadians * 1e9) / 1e9; };
+    midpoint.longitude = clean(lambda);
+    midpoint.latitude = clean(phi);
+    midpoint.heading = clean(std::atan2(towardsEast, towardsNorth));
+    return MidpointResult::Found;
+}

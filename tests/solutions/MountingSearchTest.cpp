@@ -1,0 +1,191 @@
+// The one mounting for a survey plan, measured against a brute-force search.
+#include "solutions/MountingSearch.h"
+
+#include "maps/SignalModel.h"
+#include "solutions/Sensor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The best worst signal found by looking everywhere: every whole degree of
+// tilt -90..90 and rotation -180..180, then every 0.1 degree within half a
+// degree of each whole-degree mounting that could hide the best. The signal
+// moves by at most 2 per radian the axis turns, so the best of all lies
+// within reach of such a mounting, and within 0.05 degree of tilt and of
+// rotation from a mounting looked at: the result is within 0.0035 of it.
+double BruteForceBest(int sensorType, const std::vector<SurveyLine>& lines)
+{
+    if (sensorType == kOrlanSensor) {
+        double best = 0;
+        for (int r = -1800; r <= 1800; ++r)
+            best = std::max(best, WorstSignal(sensorType, {0, r / 10.0}, lines));
+        return best;
+    }
+    struct Point
+    {
+        int tilt, rotation;
+        double value;
+    };
+    std::vector<Point> coarse;
+    double coarseBest = 0;
+    for (int t = -90; t <= 90; ++t)
+        for (int r = -180; r <= 180; ++r) {
+            coarse.push_back({t, r, WorstSignal(sensorType, {double(t), double(r)}, lines)});
+            coarseBest = std::max(coarseBest, coarse.back().value);
+        }
+    const double reach = 2 * (0.5 + 0.5) * M_PI / 180;
+    double best = coarseBest;
+    for (const Point& p : coarse) {
+        if (p.value < coarseBest - reach)
+            continue;
+        for (int i = -5; i <= 5; ++i)
+            for (int j = -5; j <= 5; ++j) {
+                const int t = std::clamp(p.tilt * 10 + i, -900, 900);
+                best = std::max(best, WorstSignal(sensorType, {t / 10.0, (p.rotation * 10 + j) / 10.0}, lines));
+            }
+    }
+    return best;
+}
+
+// Lines of one heading each at one site.
+std::vector<SurveyLine> AtSite(double declination, double inclination, const std::vector<double>& headings)
+{
+    std::vector<SurveyLine> lines;
+    for (double h : headings)
+        lines.push_back({declination, inclination, h});
+    return lines;
+}
+
+} // namespace
+
+TEST(MountingSearch, WithinAFewThousandthsOfTheBestThatExists)
+{
+    struct Case
+    {
+        const char* name;
+        int sensor;
+        std::vector<SurveyLine> lines;
+    };
+    const std::vector<Case> cases = {
+        {"lines and tie-lines, two blocks", kGenericSensor, AtSite(3, 65, {0, 90, 45, 135})},
+        {"lines and tie-lines, south", kGenericSensor, AtSite(-12, -30, {90, 0})},
+        {"one line", kGenericSensor, AtSite(-10, 70, {20})},
+        {"every 22.5 degrees", kGenericSensor, AtSite(8, 40, {0, 22.5, 45, 67.5, 90, 112.5, 135, 157.5})},
+        {"steep field, every 30 degrees", kGenericSensor, AtSite(-8, -75, {0, 30, 60, 90, 120, 150})},
+        {"lines across a changing field", kGenericSensor,
+         {{2, 60, 30}, {5, 62, 30}, {9, 64, 120}, {14, 66, 120}, {20, 69, 75}}},
+        {"one-axis, lines and tie-lines", kOrlanSensor, AtSite(0, 60, {45, 135})},
+        {"one-axis, one line", kOrlanSensor, AtSite(-5, 30, {10})},
+    };
+    double largestShortfall = 0;
+    for (const Case& c : cases) {
+        const MountingChoice choice = FindBestMounting(c.sensor, c.lines);
+        const double best = BruteForceBest(c.sensor, c.lines);
+        std::cout << "[ measured ] " << c.name << ": brute force " << best << ", search " << choice.worstSignal
+                  << " at tilt " << choice.mounting.tilt << ", rotation " << choice.mounting.rotation << "\n";
+        largestShortfall = std::max(largestShortfall, best - choice.worstSignal);
+        // The search finds the best of the 0.1-degree lattice the brute force
+        // looks at part of: nothing there is better.
+        EXPECT_GE(choice.worstSignal, best - 1e-12) << c.name;
+        // No better than the best there is: the value is the mounting's own.
+        EXPECT_LE(choice.worstSignal, best + 0.0035) << c.name;
+        EXPECT_DOUBLE_EQ(choice.worstSignal, WorstSignal(c.sensor, choice.mounting, c.lines)) << c.name;
+        EXPECT_LE(std::fabs(choice.mounting.tilt), 90) << c.name;
+        EXPECT_LE(std::fabs(choice.mounting.rotation), 90) << c.name;
+        EXPECT_DOUBLE_EQ(choice.mounting.rotation * 10, std::round(choice.mounting.rotation * 10)) << c.name;
+        EXPECT_DOUBLE_EQ(choice.mounting.tilt * 10, std::round(choice.mounting.tilt * 10)) << c.name;
+        if (c.sensor == kOrlanSensor) {
+            EXPECT_EQ(choice.mounting.tilt, 0) << c.name;
+        }
+    }
+    RecordProperty("largest_shortfall", std::to_string(largestShortfall));
+}
+
+TEST(MountingSearch, OfEquallyGoodMountingsThePlainerWins)
+{
+    struct Case
+    {
+        const char* name;
+        int sensor;
+        std::vector<SurveyLine> lines;
+        Mounting expected;
+        double worst;
+    };
+    const std::vector<Case> cases = {
+        // At the magnetic equator a line along magnetic north has the field
+        // along the line both ways: every axis 45 degrees off the line gives
+        // full signal, whatever its rotation.
+        {"a ring of best mountings", kGenericSensor, AtSite(0, 0, {0}), {45, 0}, 1.0},
+        // A one-axis sensor across that line sees no field at any rotation.
+        {"nothing to gain", kOrlanSensor, AtSite(0, 0, {0}), {0, 0}, 0.0},
+        // Along and across magnetic north at the equator: only an axis level
+        // and 45 degrees off both lines gives full signal on both.
+        {"two rings meet", kGenericSensor, AtSite(0, 0, {0, 90}), {45, 90}, 1.0},
+        // A vertical field: every axis 45 degrees off the vertical, whatever
+        // the line; the plainest leans by its rotation only.
+        {"a ring about the vertical", kGenericSensor, AtSite(0, 90, {0, 90}), {0, 45}, 1.0},
+        // No lines: every mounting is as good as any other.
+        {"no lines", kGenericSensor, {}, {0, 0}, 1.0},
+        // Mirror images: a line across magnetic north at the equator is met
+        // alike by rotations r and -r.
+        {"mirror images", kOrlanSensor, AtSite(0, 0, {90}), {0, 45}, 1.0},
+    };
+    for (const Case& c : cases) {
+        const MountingChoice choice = FindBestMounting(c.sensor, c.lines);
+        EXPECT_NEAR(choice.mounting.tilt, c.expected.tilt, 1e-9) << c.name;
+        EXPECT_NEAR(choice.mounting.rotation, c.expected.rotation, 1e-9) << c.name;
+        EXPECT_NEAR(choice.worstSignal, c.worst, 1e-9) << c.name;
+    }
+}
+
+TEST(MountingSearch, UsableSignalAndMargin)
+{
+    EXPECT_NEAR(UsableSignal(15), 0.5, 1e-12);
+    EXPECT_NEAR(UsableSignal(45), 1.0, 1e-12);
+    EXPECT_NEAR(SignalMargin(0.5, 15), 0, 1e-9);
+    EXPECT_NEAR(SignalMargin(1.0, 15), 30, 1e-9);
+    EXPECT_NEAR(SignalMargin(0.0, 15), -15, 1e-9);
+    EXPECT_NEAR(SignalMargin(std::sin(2 * 20 * M_PI / 180), 15), 5, 1e-9);
+}
+
+TEST(MountingSearch, MidpointAndHeadingOnTheGreatCircle)
+{
+    struct Case
+    {
+        double lon0, lat0, lon1, lat1;
+        MidpointResult result;
+        double lon, lat, heading;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, 10, 0, MidpointResult::Found, 5, 0, 90},
+        {0, 10, 0, 0, MidpointResult::Found, 0, 5, 180},
+        // Across 180 degrees: the short way, and north of the ends' parallel.
+        {179, 10, -179, 10, MidpointResult::Found, 180, 10.0015, 90},
+        {-179, 10, 179, 10, MidpointResult::Found, 180, 10.0015, -90},
+        // Over the pole's side: the great circle heads off north-east and
+        // comes down north-west; at its midpoint it runs east.
+        {-30, 60, 30, 60, MidpointResult::Found, 0, 63.43, 90},
+        {12, 40, 372, 40, MidpointResult::SamePoint, 0, 0, 0},
+        {0, 0, 180, 0, MidpointResult::Antipodal, 0, 0, 0},
+        {0, 80, 180, 80, MidpointResult::AtPole, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        LineMidpoint m;
+        const MidpointResult result = GreatCircleMidpoint(c.lon0, c.lat0, c.lon1, c.lat1, m);
+        const std::string name = std::to_string(c.lon0) + "," + std::to_string(c.lat0) + " to " +
+                                 std::to_string(c.lon1) + "," + std::to_string(c.lat1);
+        ASSERT_EQ(static_cast<int>(result), static_cast<int>(c.result)) << name;
+        if (result != MidpointResult::Found)
+            continue;
+        EXPECT_NEAR(std::remainder(m.longitude - c.lon, 360), 0, 1e-9) << name;
+        EXPECT_NEAR(m.latitude, c.lat, 0.005) << name;
+        EXPECT_EQ(m.heading, c.heading) << name; // exact where exact is due
+    }
+}
