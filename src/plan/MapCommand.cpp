@@ -7,6 +7,7 @@
 #include "plan/Commands.h"
 #include "plan/PlanGui.h"
 #include "plan/PlanOptions.h"
+#include "plan/PlanWarnings.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -78,6 +79,7 @@ int RunMapCommand(int argc, char** argv)
     auto year = options.Number("--year");
     inputs.model = LoadModel(options);
     inputs.year = year ? *year : DefaultModelYear();
+    ReportDateWarnings(inputs.model, inputs.year);
 
     return RunWithGuiApplication(argc, argv, [&] {
         QString error;

@@ -20,6 +20,17 @@ std::vector<ModelWarning> ReportWarnings(const MagneticModel& model, double year
     return warnings;
 }
 
+std::vector<ModelWarning> ReportDateWarnings(const MagneticModel& model, double year)
+{
+    std::vector<ModelWarning> warnings;
+    for (ModelWarning& w : ModelWarnings(model, year, 0.0, kCautionHorizontalNt))
+        if (w.kind == ModelWarningKind::Year)
+            warnings.push_back(std::move(w));
+    for (const ModelWarning& w : warnings)
+        std::fprintf(stderr, "tylo-plan: warning: %s\n", w.text.c_str());
+    return warnings;
+}
+
 Json WarningsJson(const std::vector<ModelWarning>& warnings)
 {
     Json list = Json::array();

@@ -20,6 +20,10 @@ std::vector<ModelWarning> ReportSiteWarnings(const MagneticModel& model, double 
 std::vector<ModelWarning> ReportWarnings(const MagneticModel& model, double year, double heightKm,
                                          double horizontalNt);
 
+// For a picture of the whole Earth at one date (map): only the date can be
+// out of the model's reach; the polar zones are drawn, not warned about.
+std::vector<ModelWarning> ReportDateWarnings(const MagneticModel& model, double year);
+
 // The "warnings" list of a JSON output: the texts, [] when there are none.
 Json WarningsJson(const std::vector<ModelWarning>& warnings);
 

@@ -59,6 +59,22 @@ TEST(MapCommand, PngAtTheShippedSizeIsTheShippedPicture)
     ASSERT_EQ(made.size(), QSize(436, 284));
     EXPECT_TRUE(made.convertToFormat(QImage::Format_RGB888) ==
                 shipped.convertToFormat(QImage::Format_RGB888));
+    EXPECT_TRUE(ErrorLines(run.err).isEmpty()) << run.err.toStdString();
+}
+
+TEST(MapCommand, ADateBeyondTheModelIsDrawnWithAWarning)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("late.png"));
+    QStringList args = MapArgs(out);
+    args[4] = QStringLiteral("2031");
+    const PlanRun run = Plan(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(QFile::exists(out));
+    const QStringList lines = ErrorLines(run.err);
+    ASSERT_EQ(lines.size(), 1) << run.err.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QLatin1String("tylo-plan: warning: "))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QLatin1String("2031"))) << lines[0].toStdString();
 }
 
 TEST(MapCommand, LargerPngAndPdfHaveTheAskedSize)
