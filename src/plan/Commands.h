@@ -6,3 +6,6 @@
 int RunFieldCommand(int argc, char** argv);
 int RunSolveCommand(int argc, char** argv);
 int RunSignalCommand(int argc, char** argv);
+// Picture commands: only in builds with the GUI layer (TYLO_PLAN_PICTURES),
+// run inside RunWithGuiApplication (plan/PlanGui.h).
+int RunDiagramCommand(int argc, char** argv);

@@ -5,9 +5,9 @@
 #include "maps/SignalModel.h"
 #include "plan/Commands.h"
 #include "plan/PlanJson.h"
+#include "plan/PlanMounting.h"
 #include "plan/PlanOptions.h"
 #include "solutions/Sensor.h"
-#include "solutions/Solutions.h"
 
 #include <cstdio>
 
@@ -23,44 +23,33 @@ int RunSolveCommand(int argc, char** argv)
     auto year = options.Number("--year");
 
     const MagneticModel model = LoadModel(options);
-    const std::string solutionsPath =
-        options.Text("--solutions").value_or(ProgramFolder() + "/solutions.ini");
-    CSolutions solutions;
-    std::string error;
-    if (solutions.Load(solutionsPath, error) != 0)
-        throw DataError{error.empty() ? "cannot read " + solutionsPath : error};
+    const CSolutions solutions = LoadSolutions(options);
     if (!year)
         year = DefaultModelYear();
 
-    // As the SOLUTION command: the site on the ellipsoid, the magnetic
-    // heading unfolded (the lookup folds it).
+    // The site on the ellipsoid, as the SOLUTION command takes it.
     const FieldElements f = ToFieldElements(EvaluateMagneticModel(model, *year, lon, lat, 0.0));
-    const double magneticHeading = heading - f.declination;
-    std::string label, note, area;
-    double tilt = 0, rotation = 0;
-    int usable = 0;
-    const bool found = solutions.FindSolution(SensorName(sensor), magneticHeading, f.inclination,
-                                              label, note, tilt, rotation, usable);
-    solutions.FindArea(magneticHeading, f.inclination, area);
+    const Mounting m = RecommendMounting(solutions, sensor, f, heading);
     double worst = 0;
-    if (found)
-        worst = SignalOnLine(f.declination, f.inclination, PolarAngle(sensor, tilt), rotation, heading)
+    if (m.found)
+        worst = SignalOnLine(f.declination, f.inclination, PolarAngle(sensor, m.tilt), m.rotation,
+                             heading)
                     .Worst();
 
     if (options.Has("--json")) {
-        auto orNull = [&](const Json& value) { return found ? value : Json(nullptr); };
+        auto orNull = [&](const Json& value) { return m.found ? value : Json(nullptr); };
         Json out;
-        out["found"] = found;
+        out["found"] = m.found;
         out["declination"] = f.declination;
         out["inclination"] = f.inclination;
         out["total_field"] = f.totalField;
-        out["magnetic_heading"] = magneticHeading;
-        out["area"] = orNull(JsonText(area));
-        out["tilt"] = orNull(tilt);
-        out["rotation"] = orNull(rotation);
-        out["usable"] = orNull(usable);
-        out["label"] = JsonText(label);
-        out["note"] = orNull(JsonText(note));
+        out["magnetic_heading"] = m.magneticHeading;
+        out["area"] = orNull(JsonText(m.area));
+        out["tilt"] = orNull(m.tilt);
+        out["rotation"] = orNull(m.rotation);
+        out["usable"] = orNull(m.usable);
+        out["label"] = JsonText(m.label);
+        out["note"] = orNull(JsonText(m.note));
         out["worst_signal"] = orNull(worst);
         PrintJson(out);
     } else {
@@ -68,19 +57,20 @@ int RunSolveCommand(int argc, char** argv)
                                    "inclination       %.2f deg\n"
                                    "total field       %.1f nT\n"
                                    "magnetic heading  %.2f deg\n",
-                                   f.declination, f.inclination, f.totalField, magneticHeading);
-        if (found) {
+                                   f.declination, f.inclination, f.totalField, m.magneticHeading);
+        if (m.found) {
             text += FormatC("area              %s\n"
                             "tilt              %g deg\n"
                             "rotation          %g deg\n"
                             "usable            %s\n"
                             "worst signal      %.3f\n"
                             "note              %s\n",
-                            area.c_str(), tilt, rotation, usable ? "yes" : "no", worst, note.c_str());
+                            m.area.c_str(), m.tilt, m.rotation, m.usable ? "yes" : "no", worst,
+                            m.note.c_str());
         } else {
-            text += FormatC("no solution       %s\n", label.c_str());
+            text += FormatC("no solution       %s\n", m.label.c_str());
         }
         std::fputs(text.c_str(), stdout);
     }
-    return found ? 0 : kExitNoSolution;
+    return m.found ? 0 : kExitNoSolution;
 }

@@ -7,6 +7,9 @@
 // 2 bad arguments or a bad CSV row, 3 no solution found.
 
 #include "plan/Commands.h"
+#ifdef TYLO_PLAN_PICTURES
+#include "plan/PlanGui.h"
+#endif
 #include "plan/PlanOptions.h"
 
 #include <cstdio>
@@ -23,6 +26,11 @@ const char kUsage[] =
     "                  [--year YEAR] [--model FILE] [--solutions FILE] [--json]\n"
     "  tylo-plan signal --lon DEG --lat DEG --tilt DEG --rotation DEG [--sensor Generic|Orlan]\n"
     "                   [--year YEAR] [--model FILE]\n"
+#ifdef TYLO_PLAN_PICTURES
+    "  tylo-plan diagram --lon DEG --lat DEG --heading DEG --sensor Generic|Orlan\n"
+    "                    [--tilt DEG --rotation DEG] [--year YEAR] [--model FILE]\n"
+    "                    [--solutions FILE] --out FILE.png|FILE.pdf [--size WxH]\n"
+#endif
     "\n"
     "Longitudes east and latitudes north are positive; angles in decimal degrees,\n"
     "heights in km above the WGS-84 ellipsoid, years as decimal years (default:\n"
@@ -31,7 +39,15 @@ const char kUsage[] =
     "\n"
     "field --csv reads a header naming latitude and longitude and optionally year\n"
     "and height_km, in any order, and writes each row with declination,\n"
-    "inclination, total_field and horizontal appended.\n";
+    "inclination, total_field and horizontal appended.\n"
+#ifdef TYLO_PLAN_PICTURES
+    "\n"
+    "diagram draws the sensor's active zones as the window's \"Active Zones\" tab\n"
+    "shows them: a PNG of 436 x 284 pixels (or --size), or the printed form on one\n"
+    "A4 page as a PDF. Without --tilt and --rotation it draws the mounting that\n"
+    "solve recommends (an Orlan needs only --rotation).\n"
+#endif
+    ;
 
 } // namespace
 
@@ -55,6 +71,11 @@ int main(int argc, char** argv)
             return RunSolveCommand(argc, argv);
         if (command == "signal")
             return RunSignalCommand(argc, argv);
+#ifdef TYLO_PLAN_PICTURES
+        // Qt sees only the program's name: every option is the command's.
+        if (command == "diagram")
+            return RunWithGuiApplication(1, argv, [&] { return RunDiagramCommand(argc, argv); });
+#endif
         Fail(command.empty() ? "missing command (field, solve or signal); --help shows the usage"
                              : "unknown command \"" + command + "\"; --help shows the usage");
     } catch (const UsageError& e) {
