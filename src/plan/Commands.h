@@ -6,6 +6,7 @@
 int RunFieldCommand(int argc, char** argv);
 int RunSolveCommand(int argc, char** argv);
 int RunSignalCommand(int argc, char** argv);
-// Picture commands: only in builds with the GUI layer (TYLO_PLAN_PICTURES),
-// run inside RunWithGuiApplication (plan/PlanGui.h).
+// Picture commands: only in builds with the GUI layer (TYLO_PLAN_PICTURES).
+// They check their arguments first and start Qt's GUI layer
+// (RunWithGuiApplication, plan/PlanGui.h) only to draw.
 int RunDiagramCommand(int argc, char** argv);

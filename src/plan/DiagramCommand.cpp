@@ -7,6 +7,7 @@
 #include "maps/PictureFile.h"
 #include "maps/SignalModel.h"
 #include "plan/Commands.h"
+#include "plan/PlanGui.h"
 #include "plan/PlanMounting.h"
 #include "plan/PlanOptions.h"
 #include "solutions/Sensor.h"
@@ -115,25 +116,33 @@ int RunDiagramCommand(int argc, char** argv)
                   in.rotation, 360.0 / static_cast<double>(in.signal.size()), in.signal.data(),
                   static_cast<int>(in.signal.size()));
 
+    // Everything the user can get wrong is checked by now; only the drawing
+    // needs Qt's GUI layer (which sees no option of ours).
     QString error;
     bool written = false;
-    if (type == PictureFileType::Png) {
-        const QImage image = DiagramScreenImage(in, width, height);
-        if (image.isNull())
-            throw DataError{"not enough memory for a picture of " + std::to_string(width) + " x " +
-                            std::to_string(height) + " pixels"};
-        written = SavePngFile(path, image, error);
-    } else {
-        const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                             QMarginsF(kPdfMargin, kPdfMargin, kPdfMargin, kPdfMargin),
-                             QPageLayout::Millimeter);
-        written = SavePdfFile(
-            path, a4, kPdfResolution,
-            [&](QPainter& painter, QPdfWriter& writer) {
-                DrawDiagram(painter, writer.width(), writer.height(), true, in);
-            },
-            error);
-    }
+    RunWithGuiApplication(1, argv, [&] {
+        if (type == PictureFileType::Png) {
+            const QImage image = DiagramScreenImage(in, width, height);
+            if (image.isNull()) {
+                error = QStringLiteral("not enough memory for a picture of %1 x %2 pixels")
+                            .arg(width)
+                            .arg(height);
+                return 0;
+            }
+            written = SavePngFile(path, image, error);
+        } else {
+            const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                 QMarginsF(kPdfMargin, kPdfMargin, kPdfMargin, kPdfMargin),
+                                 QPageLayout::Millimeter);
+            written = SavePdfFile(
+                path, a4, kPdfResolution,
+                [&](QPainter& painter, QPdfWriter& writer) {
+                    DrawDiagram(painter, writer.width(), writer.height(), true, in);
+                },
+                error);
+        }
+        return 0;
+    });
     if (!written)
         throw DataError{error.toLocal8Bit().toStdString()};
     return 0;

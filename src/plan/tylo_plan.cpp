@@ -7,9 +7,6 @@
 // 2 bad arguments or a bad CSV row, 3 no solution found.
 
 #include "plan/Commands.h"
-#ifdef TYLO_PLAN_PICTURES
-#include "plan/PlanGui.h"
-#endif
 #include "plan/PlanOptions.h"
 
 #include <cstdio>
@@ -72,9 +69,8 @@ int main(int argc, char** argv)
         if (command == "signal")
             return RunSignalCommand(argc, argv);
 #ifdef TYLO_PLAN_PICTURES
-        // Qt sees only the program's name: every option is the command's.
         if (command == "diagram")
-            return RunWithGuiApplication(1, argv, [&] { return RunDiagramCommand(argc, argv); });
+            return RunDiagramCommand(argc, argv);
 #endif
         Fail(command.empty() ? "missing command (field, solve or signal); --help shows the usage"
                              : "unknown command \"" + command + "\"; --help shows the usage");
