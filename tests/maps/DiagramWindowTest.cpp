@@ -261,16 +261,7 @@ TEST_F(DiagramWindow, WithoutAMapPictureTheDiagramKeepsThePicturesSize)
 
 // The whole way from the dialog's buttons on "Active Zones", with the real
 // 3-D view, never shown before the print.
-class ActiveZonesButtons : public DialogFixture
-{
-protected:
-    void TearDown() override
-    {
-        SetPrintDialogFunction({});
-        SetMessageFunction({});
-        DialogFixture::TearDown();
-    }
-};
+using ActiveZonesButtons = DialogFixture;
 
 TEST_F(ActiveZonesButtons, CopyAndPrintReachTheDiagram)
 {
@@ -279,8 +270,6 @@ TEST_F(ActiveZonesButtons, CopyAndPrintReachTheDiagram)
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(4).center());
     ASSERT_EQ(dialog->Map()->m_mode, CMagneticMap::ActiveZones);
 
-    QStringList messages;
-    SetMessageFunction([&](QWidget*, const QString& text, bool) { messages << text; });
     QGuiApplication::clipboard()->clear();
     QTest::mouseClick(dialog->GetDlgItem(CTyloDlg::IDC_COPY), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(436, 284));
@@ -294,7 +283,7 @@ TEST_F(ActiveZonesButtons, CopyAndPrintReachTheDiagram)
         return true;
     });
     QTest::mouseClick(dialog->GetDlgItem(CTyloDlg::IDC_PRINT), Qt::LeftButton);
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(QFile::exists(pdf));
 
     const QImage page = RenderPdf(pdf, 30);
