@@ -19,6 +19,8 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
@@ -110,10 +112,25 @@ void BM_ActiveZonesInputChange(benchmark::State& state)
     auto* heading = qobject_cast<QLineEdit*>(dialog.GetDlgItem(CTyloDlg::IDC_HEADING));
     CMagneticMap* map = dialog.Map();
     int step = 0;
+    // Counts the map window's paints, to show each change was painted.
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } counter;
+    map->installEventFilter(&counter);
     for (auto _ : state) {
         heading->setText(QString::number(30 + (++step % 10)));
-        map->repaint();
+        // The page asked for its repaint (update); deliver it as the event
+        // loop does: paint, then the window's flush to the screen.
+        QCoreApplication::processEvents();
     }
+    state.counters["paints_per_change"] =
+        static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
 }
 
 } // namespace
