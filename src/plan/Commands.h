@@ -13,6 +13,7 @@ int RunPlanCommand(int argc, char** argv);
 
 // The picture commands, in tylo-plan-draw (builds with the GUI).
 int RunMapCommand(int argc, char** argv);
+int RunDiagramCommand(int argc, char** argv);
 
 // A command of a tylo-plan program: the name it is called by, and its run.
 struct Command

@@ -10,6 +10,7 @@
 #include "plan/Commands.h"
 #include "plan/PlanCsv.h"
 #include "plan/PlanJson.h"
+#include "plan/PlanMounting.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
 #include "plan/PlanWarnings.h"
@@ -43,11 +44,7 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
         Fail("missing --heading");
     auto year = options.Number("--year");
     const MagneticModel model = LoadModel(options);
-    const std::string solutionsPath = options.Text("--solutions").value_or(ProgramFolder() + "/solutions.ini");
-    CSolutions solutions;
-    std::string error;
-    if (solutions.Load(solutionsPath, error) != 0)
-        throw DataError{error.empty() ? "cannot read " + solutionsPath : error};
+    const CSolutions solutions = LoadSolutions(options);
     if (!year)
         year = DefaultModelYear();
 
@@ -62,11 +59,10 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
     const double margin = SignalMargin(plan.worstSignal, rules.minAngle);
 
     // What the table recommends for the first heading, over all the lines.
-    std::string label, note;
-    Mounting table;
-    int tableUsable = 0;
-    const bool found = solutions.FindSolution(SensorName(rules.sensor), headings.front() - e.declination,
-                                              e.inclination, label, note, table.tilt, table.rotation, tableUsable);
+    const RecommendedMounting recommended =
+        RecommendMounting(solutions, rules.sensor, ToFieldElements(e), headings.front());
+    const bool found = recommended.found;
+    const Mounting table{recommended.tilt, recommended.rotation};
     const double tableWorst = found ? WorstSignal(rules.sensor, table, lines) : 0;
 
     if (options.Has("--json")) {
@@ -114,7 +110,7 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
                                    plan.worstSignal, usable ? "yes" : "no", margin);
         text += found ? FormatC("table         tilt %g deg, rotation %g deg: worst signal %.3f\n", table.tilt,
                                 table.rotation, tableWorst)
-                      : FormatC("table         no solution (%s)\n", label.c_str());
+                      : FormatC("table         no solution (%s)\n", recommended.label.c_str());
         text += "heading   forward  reverse  usable\n";
         for (const SurveyLine& line : lines) {
             const LineSignal s = SignalOf(rules, plan.mounting, line);

@@ -5,11 +5,11 @@
 #include "maps/SignalModel.h"
 #include "plan/Commands.h"
 #include "plan/PlanJson.h"
+#include "plan/PlanMounting.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
 #include "plan/PlanWarnings.h"
 #include "solutions/Sensor.h"
-#include "solutions/Solutions.h"
 
 int RunSolveCommand(int argc, char** argv)
 {
@@ -23,46 +23,35 @@ int RunSolveCommand(int argc, char** argv)
     auto year = options.Number("--year");
 
     const MagneticModel model = LoadModel(options);
-    const std::string solutionsPath =
-        options.Text("--solutions").value_or(ProgramFolder() + "/solutions.ini");
-    CSolutions solutions;
-    std::string error, why;
-    if (solutions.Load(solutionsPath, error, &why) != 0)
-        throw DataError{(error.empty() ? "cannot read " + solutionsPath : error) + ": " + why};
+    const CSolutions solutions = LoadSolutions(options);
     if (!year)
         year = DefaultModelYear();
 
-    // As the SOLUTION command: the site on the ellipsoid, the magnetic
-    // heading unfolded (the lookup folds it).
+    // The site on the ellipsoid, as the SOLUTION command takes it.
     const GeomagneticElements e = FieldAt(model, *year, lon, lat, 0.0);
     const FieldElements f = ToFieldElements(e);
     const std::vector<ModelWarning> warnings = ReportWarnings(model, *year, 0.0, e.H);
-    const double magneticHeading = heading - f.declination;
-    std::string label, note, area;
-    double tilt = 0, rotation = 0;
-    int usable = 0;
-    const bool found = solutions.FindSolution(SensorName(sensor), magneticHeading, f.inclination,
-                                              label, note, tilt, rotation, usable);
-    solutions.FindArea(magneticHeading, f.inclination, area);
+    const RecommendedMounting m = RecommendMounting(solutions, sensor, f, heading);
     double worst = 0;
-    if (found)
-        worst = SignalOnLine(f.declination, f.inclination, PolarAngle(sensor, tilt), rotation, heading)
+    if (m.found)
+        worst = SignalOnLine(f.declination, f.inclination, PolarAngle(sensor, m.tilt), m.rotation,
+                             heading)
                     .Worst();
 
     if (options.Has("--json")) {
-        auto orNull = [&](const Json& value) { return found ? value : Json(nullptr); };
+        auto orNull = [&](const Json& value) { return m.found ? value : Json(nullptr); };
         Json out;
-        out["found"] = found;
+        out["found"] = m.found;
         out["declination"] = f.declination;
         out["inclination"] = f.inclination;
         out["total_field"] = f.totalField;
-        out["magnetic_heading"] = magneticHeading;
-        out["area"] = orNull(JsonText(area));
-        out["tilt"] = orNull(tilt);
-        out["rotation"] = orNull(rotation);
-        out["usable"] = orNull(usable);
-        out["label"] = JsonText(label);
-        out["note"] = orNull(JsonText(note));
+        out["magnetic_heading"] = m.magneticHeading;
+        out["area"] = orNull(JsonText(m.area));
+        out["tilt"] = orNull(m.tilt);
+        out["rotation"] = orNull(m.rotation);
+        out["usable"] = orNull(m.usable);
+        out["label"] = JsonText(m.label);
+        out["note"] = orNull(JsonText(m.note));
         out["worst_signal"] = orNull(worst);
         out["warnings"] = WarningsJson(warnings);
         PrintJson(out);
@@ -71,19 +60,20 @@ int RunSolveCommand(int argc, char** argv)
                                    "inclination       %.2f deg\n"
                                    "total field       %.1f nT\n"
                                    "magnetic heading  %.2f deg\n",
-                                   f.declination, f.inclination, f.totalField, magneticHeading);
-        if (found) {
+                                   f.declination, f.inclination, f.totalField, m.magneticHeading);
+        if (m.found) {
             text += FormatC("area              %s\n"
                             "tilt              %g deg\n"
                             "rotation          %g deg\n"
                             "usable            %s\n"
                             "worst signal      %.3f\n"
                             "note              %s\n",
-                            area.c_str(), tilt, rotation, usable ? "yes" : "no", worst, note.c_str());
+                            m.area.c_str(), m.tilt, m.rotation, m.usable ? "yes" : "no", worst,
+                            m.note.c_str());
         } else {
-            text += FormatC("no solution       %s\n", label.c_str());
+            text += FormatC("no solution       %s\n", m.label.c_str());
         }
         WriteOutput(text);
     }
-    return found ? 0 : kExitNoSolution;
+    return m.found ? 0 : kExitNoSolution;
 }

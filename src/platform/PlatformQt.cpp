@@ -7,7 +7,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSurfaceFormat>
 
 #include <cmath>
@@ -21,6 +24,17 @@ void TraceToCategory(const char* line)
     if (text.endsWith('\n'))
         text.chop(1);
     qCDebug(lcTrace).noquote() << QString::fromLatin1(text);
+}
+MessageFunction& MessageHook()
+{
+    static MessageFunction function;
+    return function;
+}
+
+PrintDialogFunction& PrintDialogHook()
+{
+    static PrintDialogFunction function;
+    return function;
 }
 } // namespace
 
@@ -98,4 +112,53 @@ void SetClipboardDib(const QByteArray& packedDib, const QImage& image)
         data->setData(QStringLiteral("image/bmp"), file + packedDib);
     }
     clipboard->setMimeData(data);
+}
+
+ClipboardResult SetClipboardImage(const QImage& image)
+{
+    if (!qGuiApp)
+        return ClipboardResult::CannotOpen;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return ClipboardResult::CannotOpen;
+    if (image.isNull())
+        return ClipboardResult::CannotSet;
+    auto* data = new QMimeData;
+    data->setImageData(image);
+    clipboard->setMimeData(data);
+    // The clipboard hands back what was set only while this program owns it;
+    // an X server that refused the ownership leaves another client's data.
+    return clipboard->mimeData() == data ? ClipboardResult::Done : ClipboardResult::CannotSet;
+}
+
+void SetMessageFunction(MessageFunction function)
+{
+    MessageHook() = std::move(function);
+}
+
+void ShowMessage(QWidget* parent, const std::string& text, bool warning)
+{
+    const QString message = FromSingleByte(text);
+    if (MessageHook()) {
+        MessageHook()(parent, message, warning);
+        return;
+    }
+    QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::NoIcon, QStringLiteral("Tylo"),
+                    message, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void SetPrintDialogFunction(PrintDialogFunction function)
+{
+    PrintDialogHook() = std::move(function);
+}
+
+bool RunPrintDialog(QPrinter& printer, QWidget* parent)
+{
+    if (PrintDialogHook())
+        return PrintDialogHook()(printer, parent);
+    printer.setPrintRange(QPrinter::AllPages);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -7,10 +7,13 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <string>
 
 class QByteArray;
 class QImage;
+class QPrinter;
+class QWidget;
 
 Q_DECLARE_LOGGING_CATEGORY(lcTrace)
 
@@ -47,3 +50,27 @@ QFont DialogFont();
 // by the packed DIB (header, colour table, pixels) byte for byte. The
 // clipboard keeps the data; nothing is reported when it cannot take it.
 void SetClipboardDib(const QByteArray& packedDib, const QImage& image);
+
+// Puts a picture on the clipboard as an image. The window system tells which
+// step failed where it can: X11 and Wayland have no clipboard to open or to
+// empty, only an owner to become, so there only CannotSet is seen (the
+// picture could not be made, or another client kept the clipboard).
+enum class ClipboardResult { Done, CannotOpen, CannotEmpty, CannotSet };
+ClipboardResult SetClipboardImage(const QImage& image);
+
+// A modal box with the text and an OK button, no icon (warning false) or the
+// warning icon; single-byte text. Tests replace the box through
+// SetMessageFunction; an empty function restores it.
+using MessageFunction = std::function<void(QWidget* parent, const QString& text, bool warning)>;
+void SetMessageFunction(MessageFunction function);
+void ShowMessage(QWidget* parent, const std::string& text, bool warning = false);
+
+// Asks for the printer and its settings: true when the user chose to print.
+// The real dialog offers all pages only, no selection, the page set-up and
+// Qt's print to file, which on Linux is the "Print to File (PDF)" printer:
+// without it a machine with no print queue could not print at all. Tests
+// replace it through SetPrintDialogFunction (to print into a PDF file, say);
+// an empty function restores the real dialog.
+using PrintDialogFunction = std::function<bool(QPrinter& printer, QWidget* parent)>;
+void SetPrintDialogFunction(PrintDialogFunction function);
+bool RunPrintDialog(QPrinter& printer, QWidget* parent);

@@ -6,6 +6,7 @@
 #include "TestFiles.h"
 #include "app/TyloApp.h"
 #include "dialog/TyloDlg.h"
+#include "platform/PlatformQt.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -32,11 +33,19 @@ protected:
             m_boxes << text;
             m_boxParentVisible << (parent && parent->isVisible());
         });
+        SetMessageFunction([this](QWidget* parent, const QString& text, bool) {
+            m_boxes << text;
+            m_boxParentVisible << (parent && parent->isVisible());
+        });
+        // A print dialog no test answers is cancelled rather than left open.
+        SetPrintDialogFunction([](QPrinter&, QWidget*) { return false; });
     }
 
     void TearDown() override
     {
         CTyloDlg::SetMessageBoxFunction({});
+        SetMessageFunction({});
+        SetPrintDialogFunction({});
         TheApp().m_mainWnd = nullptr;
     }
 

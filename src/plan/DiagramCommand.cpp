@@ -1,0 +1,149 @@
+// tylo-plan diagram: the active-zone diagram of one survey line, drawn by the
+// same code as the window program: as a PNG picture in the window's form, or
+// as a one-page A4 PDF in the printed form (whose corner for the 3-D picture
+// stays white: there is no 3-D view here).
+
+#include "maps/DrawDiagram.h"
+#include "maps/PictureFile.h"
+#include "maps/SignalModel.h"
+#include "plan/Commands.h"
+#include "plan/PlanGui.h"
+#include "plan/PlanMounting.h"
+#include "plan/PlanOptions.h"
+#include "solutions/Sensor.h"
+
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kDefaultWidth = 436, kDefaultHeight = 284; // the window's picture
+constexpr int kLargestSide = 8192;
+constexpr int kPdfResolution = 600; // dots per inch of the PDF page's pixels
+constexpr double kPdfMargin = 10;   // mm round the printable area
+
+bool ParseSide(const std::string& text, int& side)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    side = std::stoi(text);
+    return side >= 1 && side <= kLargestSide;
+}
+
+// "WxH", each side 1 to 8192 pixels.
+void ParseSize(const std::string& text, int& width, int& height)
+{
+    const std::size_t x = text.find_first_of("xX");
+    if (x == std::string::npos || !ParseSide(text.substr(0, x), width) ||
+        !ParseSide(text.substr(x + 1), height))
+        Fail("--size needs WIDTHxHEIGHT in pixels, each 1 to " + std::to_string(kLargestSide) +
+             ", not \"" + text + "\"");
+}
+
+} // namespace
+
+int RunDiagramCommand(int argc, char** argv)
+{
+    const Options options = ParseOptions(argc, argv,
+                                         {"--lon", "--lat", "--heading", "--sensor", "--tilt",
+                                          "--rotation", "--year", "--model", "--solutions", "--out",
+                                          "--size"},
+                                         {});
+    const double lon = options.Required("--lon");
+    const double lat = Latitude(options);
+    const double heading = options.Required("--heading");
+    const int sensor = SensorOption(options, nullptr);
+    const auto tilt = options.Number("--tilt");
+    const auto rotation = options.Number("--rotation");
+    // An Orlan's tilt plays no part; it may be left out.
+    if (tilt && !rotation)
+        Fail("--tilt needs --rotation");
+    if (rotation && !tilt && sensor != kOrlanSensor)
+        Fail("--rotation needs --tilt (only an Orlan has no tilt)");
+
+    const auto out = options.Text("--out");
+    if (!out)
+        Fail("missing --out");
+    const QString path = QString::fromLocal8Bit(out->c_str());
+    const PictureFileType type = PictureFileTypeOf(path);
+    if (type == PictureFileType::Unknown)
+        Fail("--out must name a .png or a .pdf file, not \"" + *out + "\"");
+    int width = kDefaultWidth, height = kDefaultHeight;
+    if (const auto size = options.Text("--size")) {
+        if (type == PictureFileType::Pdf)
+            Fail("--size is for a PNG picture; a PDF is one A4 page");
+        ParseSize(*size, width, height);
+    }
+    const double year = ModelYearOption(options);
+    const MagneticModel model = LoadModel(options);
+
+    DiagramInputs in;
+    in.longitude = lon;
+    in.latitude = lat;
+    in.heading = heading;
+    in.sensorType = sensor;
+    // The field as the window takes it: the site and the result in single
+    // precision, on the ellipsoid.
+    const GeomagneticElements e = EvaluateMagneticModel(model, year, static_cast<float>(lon),
+                                                        static_cast<float>(lat), 0.0);
+    in.field.declination = static_cast<float>(e.declination);
+    in.field.inclination = static_cast<float>(e.inclination);
+    in.field.totalField = static_cast<float>(e.F);
+    in.fieldKnown = true;
+
+    if (rotation) {
+        in.tilt = tilt.value_or(0.0);
+        in.rotation = *rotation;
+    } else {
+        const RecommendedMounting m = RecommendMounting(
+            LoadSolutions(options), sensor,
+            ToFieldElements(EvaluateMagneticModel(model, year, lon, lat, 0.0)), heading);
+        if (!m.found) {
+            std::fprintf(stderr, "tylo-plan: no solution for this line: %s\n", m.label.c_str());
+            return kExitNoSolution;
+        }
+        in.tilt = m.tilt;
+        in.rotation = m.rotation;
+    }
+
+    in.signal.resize(360);
+    ComputeSignal(in.field.declination, in.field.inclination, PolarAngle(sensor, in.tilt),
+                  in.rotation, 360.0 / static_cast<double>(in.signal.size()), in.signal.data(),
+                  static_cast<int>(in.signal.size()));
+
+    // Everything the user can get wrong is checked by now; only the drawing
+    // needs Qt's GUI layer (which sees no option of ours).
+    QString error;
+    bool written = false;
+    RunWithGuiApplication(1, argv, [&] {
+        if (type == PictureFileType::Png) {
+            const QImage image = DiagramScreenImage(in, width, height);
+            if (image.isNull()) {
+                error = QStringLiteral("not enough memory for a picture of %1 x %2 pixels")
+                            .arg(width)
+                            .arg(height);
+                return 0;
+            }
+            written = SavePngFile(path, image, error);
+        } else {
+            const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                 QMarginsF(kPdfMargin, kPdfMargin, kPdfMargin, kPdfMargin),
+                                 QPageLayout::Millimeter);
+            written = SavePdfFile(
+                path, a4, kPdfResolution,
+                [&](QPainter& painter, QPdfWriter& writer) {
+                    DrawDiagram(painter, writer.width(), writer.height(), true, in);
+                },
+                error);
+        }
+        return 0;
+    });
+    if (!written)
+        throw DataError{error.toLocal8Bit().toStdString()};
+    return 0;
+}

@@ -1,0 +1,301 @@
+// The map window's diagram page: what it paints, what Copy puts on the
+// clipboard, what Print sends to the printer (a PDF through the replaceable
+// print dialog), and that tylo-plan draws the same pixels; then the dialog's
+// Copy... and Print... buttons on "Active Zones".
+#include "dialog/DialogFixture.h"
+#include "dialog/TabControl.h"
+#include "dialog/DialogServices.h"
+#include "field/Field.h"
+#include "maps/MagneticMap.h"
+#include "maps/SignalModel.h"
+#include "platform/PlatformQt.h"
+#include "solutions/Sensor.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double kYear = 2027.5;
+
+// The dialog as the map window sees it: a fixed sensor, and a sensor picture
+// that is one magenta rectangle.
+class FakeDialog : public CDialogServices
+{
+public:
+    void GetSensorOrientation(int forView, double& angle, double& rotation, double& heading,
+                              int& type) const override
+    {
+        angle = forView ? PolarAngle(sensorType, tilt) : tilt;
+        rotation = this->rotation;
+        heading = this->heading;
+        type = sensorType;
+    }
+    void SetSiteFromMap(double, double, double) override {}
+    void SetStatusText(const std::string&) override {}
+    int DrawSensorSnapshot(QPainter& painter, const QRect& rect) override
+    {
+        snapshotRects.push_back(rect);
+        painter.fillRect(rect, Qt::magenta);
+        return rect.height();
+    }
+    int DrawType() const override { return 0; }
+
+    double tilt = 20, rotation = 30, heading = 45;
+    int sensorType = kGenericSensor;
+    std::vector<QRect> snapshotRects;
+};
+
+// The picture inside the window's frame, painted as the window paints its
+// diagram page.
+QImage WindowPicture(CMagneticMap& map)
+{
+    QImage canvas(map.size(), QImage::Format_RGB32);
+    canvas.fill(Qt::gray);
+    {
+        QPainter painter(&canvas);
+        map.PaintDiagram(painter);
+    }
+    return canvas.copy(map.contentsRect());
+}
+
+// Pages of a PDF rendered to PNG at the given resolution; null when no
+// renderer is installed.
+QImage RenderPdf(const QString& pdf, int dpi)
+{
+    const QString renderer = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (renderer.isEmpty())
+        return {};
+    QProcess p;
+    p.start(renderer, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                       QStringLiteral("-singlefile"), pdf, pdf + QStringLiteral(".page")});
+    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+        return {};
+    return QImage(pdf + QStringLiteral(".page.png"));
+}
+
+int PdfPages(const QString& pdf)
+{
+    QFile f(pdf);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = f.readAll();
+    return static_cast<int>(bytes.count("/Type /Page\n") + bytes.count("/Type /Page ") +
+                            bytes.count("/Type /Page/") + bytes.count("/Type /Page>"));
+}
+
+class DiagramWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_temp.isValid());
+        SetFieldAtPointModelYear(kYear);
+        SetMessageFunction([this](QWidget*, const QString& text, bool warning) {
+            m_messages << text;
+            m_warnings << warning;
+        });
+        m_map.m_dialog = &m_dialog;
+        m_map.resize(CMagneticMap::kPictureWidth + 2, CMagneticMap::kPictureHeight + 2);
+        m_map.m_mode = CMagneticMap::ActiveZones;
+        m_map.SetSite(-3.5, 51.25, m_dialog.heading);
+        m_map.m_mode = CMagneticMap::ActiveZones;
+        FillSignal();
+    }
+
+    void TearDown() override
+    {
+        SetMessageFunction({});
+        SetPrintDialogFunction({});
+        SetFieldAtPointModelYear(2025.0);
+    }
+
+    // The signal as the page computes it: from the field at the site in
+    // single precision and the sensor's polar angle.
+    void FillSignal()
+    {
+        FieldElementsF f;
+        ASSERT_TRUE(FieldAtPoint(static_cast<float>(m_map.m_longitude),
+                                 static_cast<float>(m_map.m_latitude), f));
+        m_map.m_signal.assign(360, 0.0);
+        ComputeSignal(f.declination, f.inclination, PolarAngle(m_dialog.sensorType, m_dialog.tilt),
+                      m_dialog.rotation, 1.0, m_map.m_signal.data(), 360);
+    }
+
+    QString TempPath(const char* name) const { return m_temp.filePath(QString::fromLatin1(name)); }
+
+    // Prints through the window's Print, the print dialog answered by
+    // choosing a PDF file.
+    void PrintTo(const QString& pdf)
+    {
+        SetPrintDialogFunction([this, pdf](QPrinter& printer, QWidget*) {
+            m_docName = printer.docName();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            printer.setPageOrientation(QPageLayout::Portrait);
+            return true;
+        });
+        m_map.OnPrint();
+    }
+
+    QTemporaryDir m_temp;
+    FakeDialog m_dialog;
+    CMagneticMap m_map;
+    QStringList m_messages;
+    QList<bool> m_warnings;
+    QString m_docName;
+};
+
+} // namespace
+
+TEST_F(DiagramWindow, CopyPutsTheWindowsPictureOnTheClipboard)
+{
+    const QImage shown = WindowPicture(m_map);
+    ASSERT_EQ(shown.size(), QSize(436, 284));
+    QGuiApplication::clipboard()->clear();
+    m_map.OnCopy();
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QLatin1Char('\n')).toStdString();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    ASSERT_EQ(copied.size(), QSize(436, 284));
+    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), shown);
+    EXPECT_TRUE(m_dialog.snapshotRects.empty()) << "the screen form has no sensor picture";
+    // The green zones and the text column are there.
+    EXPECT_GT(shown.pixelColor(152, 142 - 40).green(), 200);
+}
+
+TEST_F(DiagramWindow, PrintDrawsThePrinterFormWithTheSensorPictureOnOnePage)
+{
+    const QString pdf = TempPath("printed.pdf");
+    PrintTo(pdf);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(m_docName, QStringLiteral("TYLO"));
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(PdfPages(pdf), 1);
+
+    // The picture sits in the diagram's bottom-right corner: the right third
+    // of the printable width, with the window's aspect, on the band's bottom.
+    ASSERT_EQ(m_dialog.snapshotRects.size(), 1u);
+    const QRect at = m_dialog.snapshotRects.front();
+    QPrinter probe(QPrinter::HighResolution);
+    probe.setOutputFormat(QPrinter::PdfFormat);
+    probe.setPageSize(QPageSize(QPageSize::A4));
+    const int width = probe.width(), band = static_cast<int>(width * 0.7);
+    EXPECT_EQ(at.left(), 2 * width / 3);
+    EXPECT_EQ(at.right(), width - 1);
+    EXPECT_EQ(at.bottom(), band - 1);
+    EXPECT_NEAR(static_cast<double>(at.width()) / at.height(), 436.0 / 284.0, 0.01);
+
+    const QImage page = RenderPdf(pdf, 30);
+    if (page.isNull())
+        GTEST_SKIP() << "no PDF renderer (pdftoppm) to look at the page";
+    // Magenta in the corner of the diagram's band, the rest of the page white.
+    const int pageBand = static_cast<int>(page.height() * 0.55);
+    int magenta = 0, below = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            const bool isMagenta = c.red() > 200 && c.blue() > 200 && c.green() < 80;
+            magenta += isMagenta ? 1 : 0;
+            if (y > pageBand)
+                below += c.lightness() < 250 ? 1 : 0;
+        }
+    EXPECT_GT(magenta, 100);
+    EXPECT_EQ(below, 0) << "the diagram takes only the top of a portrait page";
+}
+
+TEST_F(DiagramWindow, CancelledPrintPrintsNothingAndSaysNothing)
+{
+    SetPrintDialogFunction([](QPrinter&, QWidget*) { return false; });
+    m_map.OnPrint();
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_TRUE(m_dialog.snapshotRects.empty());
+}
+
+TEST_F(DiagramWindow, PrintThatCannotStartSaysWhere)
+{
+    const QString pdf = TempPath("no-such-folder/printed.pdf");
+    PrintTo(pdf);
+    EXPECT_FALSE(QFile::exists(pdf));
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages.front(), QStringLiteral("Cannot print to %1.").arg(pdf));
+    EXPECT_TRUE(m_warnings.front());
+}
+
+TEST_F(DiagramWindow, TyloPlanDrawsTheSamePixels)
+{
+    const QString png = TempPath("diagram.png");
+    QProcess plan;
+    plan.start(QStringLiteral(TYLO_BIN_DIR "/tylo-plan"),
+               {QStringLiteral("diagram"), QStringLiteral("--lon"), QStringLiteral("-3.5"),
+                QStringLiteral("--lat"), QStringLiteral("51.25"), QStringLiteral("--heading"),
+                QStringLiteral("45"), QStringLiteral("--sensor"), QStringLiteral("Generic"),
+                QStringLiteral("--tilt"), QStringLiteral("20"), QStringLiteral("--rotation"),
+                QStringLiteral("30"), QStringLiteral("--year"), QString::number(kYear),
+                QStringLiteral("--model"), QStringLiteral(TYLO_BIN_DIR "/WMM.COF"),
+                QStringLiteral("--out"), png});
+    ASSERT_TRUE(plan.waitForFinished(20000));
+    ASSERT_EQ(plan.exitCode(), 0) << plan.readAllStandardError().toStdString();
+    const QImage drawn(png);
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(drawn.convertToFormat(QImage::Format_RGB32), WindowPicture(m_map));
+}
+
+TEST_F(DiagramWindow, WithoutAMapPictureTheDiagramKeepsThePicturesSize)
+{
+    m_map.m_mapPicture = QImage();
+    EXPECT_EQ(WindowPicture(m_map).size(), QSize(436, 284));
+    int width = 0, height = 0;
+    EXPECT_EQ(m_map.GetPictureSize(width, height), 0);
+}
+
+// The whole way from the dialog's buttons on "Active Zones", with the real
+// 3-D view, never shown before the print.
+using ActiveZonesButtons = DialogFixture;
+
+TEST_F(ActiveZonesButtons, CopyAndPrintReachTheDiagram)
+{
+    auto dialog = Open();
+    QTabBar* bar = dialog->TabControl()->TabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(4).center());
+    ASSERT_EQ(dialog->Map()->m_mode, CMagneticMap::ActiveZones);
+
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(dialog->GetDlgItem(CTyloDlg::IDC_COPY), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(436, 284));
+
+    const QString pdf = m_temp.filePath(QStringLiteral("buttons.pdf"));
+    SetPrintDialogFunction([&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        return true;
+    });
+    QTest::mouseClick(dialog->GetDlgItem(CTyloDlg::IDC_PRINT), Qt::LeftButton);
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(QFile::exists(pdf));
+
+    const QImage page = RenderPdf(pdf, 30);
+    if (page.isNull())
+        GTEST_SKIP() << "no PDF renderer (pdftoppm) to look at the page";
+    // A landscape page: the ring follows the page's height, and the 3-D
+    // view's picture (grey background, not white) fills the bottom-right
+    // corner of the page.
+    ASSERT_GT(page.width(), page.height());
+    int coloured = 0;
+    for (int y = page.height() * 3 / 4; y < page.height() * 9 / 10; ++y)
+        for (int x = page.width() * 3 / 4; x < page.width() * 9 / 10; ++x)
+            coloured += page.pixelColor(x, y).lightness() < 245 ? 1 : 0;
+    EXPECT_GT(coloured, 50) << "the sensor picture in the corner";
+}

@@ -1,0 +1,184 @@
+// tylo-plan diagram: the picture and the page it writes, the mounting it
+// draws without --tilt and --rotation, and how it refuses bad arguments and
+// unwritable files without leaving anything behind.
+#include "PlanRun.h"
+#include "TestFiles.h"
+#include "common/NumberText.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using plantest::PlanRun;
+using plantest::RunPlan;
+
+namespace {
+
+const std::string kModel = plantest::kModel;
+
+class PlanDiagram : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_NE(mkdtemp(m_dir), nullptr); }
+    void TearDown() override
+    {
+        for (const std::string& f : m_files)
+            unlink(f.c_str());
+        rmdir(m_dir);
+    }
+
+    std::string Path(const std::string& name)
+    {
+        m_files.push_back(std::string(m_dir) + "/" + name);
+        return m_files.back();
+    }
+
+    // A line in Bavaria in 2027.5, with the given extra arguments.
+    static std::vector<std::string> Line(std::vector<std::string> extra)
+    {
+        std::vector<std::string> args = {"diagram",  "--lon",  "10.5",   "--lat",   "48.2",
+                                         "--heading", "30",    "--year", "2027.5", "--model",
+                                         kModel};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    }
+
+    char m_dir[32] = "/tmp/tylo-diagram-XXXXXX";
+    std::vector<std::string> m_files;
+};
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+double JsonNumber(const std::string& json, const std::string& key)
+{
+    const std::size_t at = json.find("\"" + key + "\": ");
+    double value = -1;
+    if (at != std::string::npos)
+        ScanDouble(json.c_str() + at + key.size() + 4, value);
+    return value;
+}
+
+} // namespace
+
+TEST_F(PlanDiagram, PngIsTheWindowsPictureAndPdfOnePrintedA4Page)
+{
+    const std::string png = Path("zones.png");
+    const PlanRun run = RunPlan(Line({"--sensor", "Generic", "--out", png}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    const QImage picture(QString::fromStdString(png));
+    ASSERT_EQ(picture.size(), QSize(436, 284));
+    EXPECT_EQ(picture.pixelColor(152, 16), QColor(Qt::black)) << "the north tick of the ring";
+
+    const std::string large = Path("large.png");
+    ASSERT_EQ(RunPlan(Line({"--sensor", "Orlan", "--rotation", "10", "--size", "872x568", "--out",
+                            large}))
+                  .exitCode,
+              0);
+    EXPECT_EQ(QImage(QString::fromStdString(large)).size(), QSize(872, 568));
+
+    const std::string pdf = Path("zones.PDF");
+    const PlanRun page = RunPlan(Line({"--sensor", "Generic", "--out", pdf}));
+    ASSERT_EQ(page.exitCode, 0) << page.err;
+    const std::string bytes = ReadText(pdf);
+    EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(bytes.find("/MediaBox [0 0 595"), std::string::npos) << "an A4 page";
+    EXPECT_NE(bytes.find("/Count 1"), std::string::npos) << "one page";
+}
+
+TEST_F(PlanDiagram, WithoutTiltAndRotationItDrawsWhatSolveRecommends)
+{
+    const PlanRun solve = RunPlan({"solve", "--lon", "10.5", "--lat", "48.2", "--heading", "30",
+                                   "--sensor", "Generic", "--year", "2027.5", "--model", kModel,
+                                   "--json"});
+    ASSERT_EQ(solve.exitCode, 0) << solve.err;
+    const std::string tilt = FormatC("%.17g", JsonNumber(solve.out, "tilt"));
+    const std::string rotation = FormatC("%.17g", JsonNumber(solve.out, "rotation"));
+
+    const std::string recommended = Path("recommended.png"), given = Path("given.png"),
+                      other = Path("other.png");
+    ASSERT_EQ(RunPlan(Line({"--sensor", "Generic", "--out", recommended})).exitCode, 0);
+    ASSERT_EQ(RunPlan(Line({"--sensor", "Generic", "--tilt", tilt, "--rotation", rotation, "--out",
+                            given}))
+                  .exitCode,
+              0);
+    ASSERT_EQ(RunPlan(Line({"--sensor", "Generic", "--tilt", "0", "--rotation", "90", "--out",
+                            other}))
+                  .exitCode,
+              0);
+    const QImage a(QString::fromStdString(recommended)), b(QString::fromStdString(given)),
+        c(QString::fromStdString(other));
+    ASSERT_FALSE(a.isNull());
+    EXPECT_TRUE(a == b);
+    EXPECT_FALSE(a == c) << "the mounting shows in the picture";
+}
+
+TEST_F(PlanDiagram, BadArgumentsExitTwoWithOneLineAndWriteNothing)
+{
+    const std::string png = Path("bad.png");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--sensor", "Generic"},                                        // no --out
+        {"--sensor", "Generic", "--out", Path("zones.jpg")},            // neither PNG nor PDF
+        {"--sensor", "Generic", "--out", png, "--size", "0x100"},
+        {"--sensor", "Generic", "--out", png, "--size", "436x"},
+        {"--sensor", "Generic", "--out", png, "--size", "99999x100"},
+        {"--sensor", "Generic", "--out", Path("bad.pdf"), "--size", "436x284"},
+        {"--sensor", "Generic", "--out", png, "--tilt", "10"},          // tilt without rotation
+        {"--sensor", "Generic", "--out", png, "--rotation", "10"},      // only an Orlan may
+        {"--sensor", "generic", "--out", png},
+        {"--out", png},                                                 // no --sensor
+        {"--sensor", "Generic", "--out", png, "--heading", "40"},       // given twice
+    };
+    for (const std::vector<std::string>& extra : cases) {
+        const PlanRun run = RunPlan(Line(extra));
+        std::string shown;
+        for (const std::string& a : extra)
+            shown += a + " ";
+        EXPECT_EQ(run.exitCode, 2) << shown << run.err;
+        EXPECT_EQ(run.err.rfind("tylo-plan: ", 0), 0u) << shown << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    }
+    const PlanRun lat = RunPlan({"diagram", "--lon", "0", "--lat", "91", "--heading", "0",
+                                 "--sensor", "Orlan", "--rotation", "0", "--out", png});
+    EXPECT_EQ(lat.exitCode, 2) << lat.err;
+    for (const std::string& f : m_files)
+        EXPECT_FALSE(Exists(f)) << f;
+}
+
+TEST_F(PlanDiagram, UnwritableOutputOrDataExitOneAndLeaveNothing)
+{
+    const std::string nowhere = std::string(m_dir) + "/no-such-folder/zones.png";
+    const PlanRun run = RunPlan(Line({"--sensor", "Generic", "--out", nowhere}));
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find(nowhere), std::string::npos) << "names the file: " << run.err;
+
+    // A file already there stays as it was when the model cannot be read.
+    const std::string kept = Path("kept.png");
+    WriteText(kept, "earlier");
+    const PlanRun noModel =
+        RunPlan({"diagram", "--lon", "0", "--lat", "0", "--heading", "0", "--sensor", "Orlan",
+                 "--rotation", "0", "--model", std::string(m_dir) + "/none.cof", "--out", kept});
+    EXPECT_EQ(noModel.exitCode, 1) << noModel.err;
+    EXPECT_EQ(ReadText(kept), "earlier");
+}
+
+TEST_F(PlanDiagram, NoRecommendedMountingExitsThreeWithoutAPicture)
+{
+    const std::string table = Path("solutions.ini");
+    WriteText(table, "[AREAS]\nPOLE 0 10 89 90\n[SOLUTIONS]\nMagnetometer: Generic\n"
+                     "POLE 1 0 0 OK fine\n[NOSOLUTION]\nNothing-fits\n");
+    const std::string png = Path("none.png");
+    const PlanRun run = RunPlan(Line({"--sensor", "Orlan", "--solutions", table, "--out", png}));
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_NE(run.err.find("Nothing-fits"), std::string::npos) << run.err;
+    EXPECT_FALSE(Exists(png));
+}
