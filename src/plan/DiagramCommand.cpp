@@ -10,6 +10,7 @@
 #include "plan/PlanGui.h"
 #include "plan/PlanMounting.h"
 #include "plan/PlanOptions.h"
+#include "plan/PlanWarnings.h"
 #include "solutions/Sensor.h"
 
 #include <QMarginsF>
@@ -82,6 +83,11 @@ int RunDiagramCommand(int argc, char** argv)
     const double year = ModelYearOption(options);
     const MagneticModel model = LoadModel(options);
 
+    // Refuses a date that makes the field not a number; warns where the model
+    // is out of its depth, as every command does.
+    const GeomagneticElements site = FieldAt(model, year, lon, lat, 0.0);
+    ReportWarnings(model, year, 0.0, site.H);
+
     DiagramInputs in;
     in.longitude = lon;
     in.latitude = lat;
@@ -101,8 +107,7 @@ int RunDiagramCommand(int argc, char** argv)
         in.rotation = *rotation;
     } else {
         const RecommendedMounting m = RecommendMounting(
-            LoadSolutions(options), sensor,
-            ToFieldElements(EvaluateMagneticModel(model, year, lon, lat, 0.0)), heading);
+            LoadSolutions(options), sensor, ToFieldElements(site), heading);
         if (!m.found) {
             std::fprintf(stderr, "tylo-plan: no solution for this line: %s\n", m.label.c_str());
             return kExitNoSolution;

@@ -75,6 +75,7 @@ TEST_F(PlanDiagram, PngIsTheWindowsPictureAndPdfOnePrintedA4Page)
     const PlanRun run = RunPlan(Line({"--sensor", "Generic", "--out", png}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "") << "neither warnings nor Qt's own notes";
     const QImage picture(QString::fromStdString(png));
     ASSERT_EQ(picture.size(), QSize(436, 284));
     EXPECT_EQ(picture.pixelColor(152, 16), QColor(Qt::black)) << "the north tick of the ring";
@@ -122,6 +123,19 @@ TEST_F(PlanDiagram, WithoutTiltAndRotationItDrawsWhatSolveRecommends)
     EXPECT_FALSE(a == c) << "the mounting shows in the picture";
 }
 
+TEST_F(PlanDiagram, ADateBeyondTheModelIsDrawnWithAWarning)
+{
+    const std::string png = Path("late.png");
+    std::vector<std::string> args = Line({"--sensor", "Generic", "--out", png});
+    args[8] = "2031";
+    const PlanRun run = RunPlan(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Exists(png));
+    EXPECT_EQ(run.err.rfind("tylo-plan: warning: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("2031"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+}
+
 TEST_F(PlanDiagram, BadArgumentsExitTwoWithOneLineAndWriteNothing)
 {
     const std::string png = Path("bad.png");
@@ -150,6 +164,10 @@ TEST_F(PlanDiagram, BadArgumentsExitTwoWithOneLineAndWriteNothing)
     const PlanRun lat = RunPlan({"diagram", "--lon", "0", "--lat", "91", "--heading", "0",
                                  "--sensor", "Orlan", "--rotation", "0", "--out", png});
     EXPECT_EQ(lat.exitCode, 2) << lat.err;
+    // A date at which the model gives no number: nothing to draw.
+    std::vector<std::string> farOff = Line({"--sensor", "Generic", "--out", png});
+    farOff[8] = "1e308";
+    EXPECT_EQ(RunPlan(farOff).exitCode, 2);
     for (const std::string& f : m_files)
         EXPECT_FALSE(Exists(f)) << f;
 }
