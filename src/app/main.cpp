@@ -1,5 +1,6 @@
 #include "app/TyloApp.h"
 #include "platform/PlatformQt.h"
+#include "res/ApplicationIcon.h"
 
 #include <QApplication>
 
@@ -8,6 +9,10 @@ int main(int argc, char* argv[])
     // The 3-D view's surface format must be the default before any window.
     SetDefaultGlSurfaceFormat();
     QApplication application(argc, argv);
+    // Every window of the program, message boxes included, shows the icon;
+    // the desktop matches the windows to tylo.desktop.
+    application.setWindowIcon(ApplicationIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("tylo"));
     TheApp().InitInstance();
     return 0;
 }

@@ -63,6 +63,17 @@ int CreateTemporaryBeside(const std::string& path, std::string& tempPath)
     return -1;
 }
 
+// A folder that its group shares: set-group-ID (new files take the folder's
+// group) and writable by the group, as the package makes the shared settings
+// folder. A file saved there must stay writable by the group, whoever saved
+// it last and whatever their umask.
+bool SharedByGroup(const std::string& folder)
+{
+    struct stat info{};
+    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && (info.st_mode & S_ISGID)
+           && (info.st_mode & S_IWGRP);
+}
+
 void SyncFolder(const std::string& folder)
 {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -191,8 +202,11 @@ bool ReplaceFile(const std::string& path, const std::string& bytes)
     const int fd = CreateTemporaryBeside(path, tempPath);
     if (fd < 0)
         return false;
-    if (existed)
-        fchmod(fd, previous.st_mode & 0777); // best effort: some file systems have no modes
+    // Best effort: some file systems have no modes.
+    if (SharedByGroup(FolderOf(path)))
+        fchmod(fd, 0664);
+    else if (existed)
+        fchmod(fd, previous.st_mode & 0777);
     bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     // rename() replaces whatever is at path, a symbolic link included, and
