@@ -110,14 +110,16 @@ void Tour(CTyloDlg& dialog)
     Activate(dialog);
     Settle(500);
 
-    // The three maps, the mouse over the site's neighbourhood for the read-out.
-    const char* maps[] = {"tab-inclination.png", "tab-total-field.png", "tab-declination.png"};
-    for (int tab = 0; tab < 3; ++tab) {
+    // The three maps, each alone and with the mouse over the site's
+    // neighbourhood for the read-out; the whole window once.
+    const char* maps[] = {"map-inclination.png", "map-total-field.png", "map-declination.png"};
+    for (int tab = 2; tab >= 0; --tab) {
         ClickTab(dialog, tab);
         QWidget* map = dialog.Map();
         QTest::mouseMove(map, QPoint(map->width() * 3 / 10, map->height() / 3));
-        Save(&dialog, maps[tab]);
+        Save(map, maps[tab]);
     }
+    Save(&dialog, "window.png");
 
     // The workflow: the steps' instructions, then the solution.
     Click(dialog.GetDlgItem(CTyloDlg::IDC_NEXT));
@@ -128,7 +130,7 @@ void Tour(CTyloDlg& dialog)
     Save(&dialog, "solution-sensor.png");
 
     ClickTab(dialog, 4);
-    Save(&dialog, "tab-active-zones.png");
+    Save(dialog.Map(), "diagram.png");
 
     // A one-axis sensor on a line near magnetic north-south, close to the
     // magnetic equator (southern India): no usable mounting, and the warning
