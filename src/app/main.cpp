@@ -1,4 +1,5 @@
 #include "app/TyloApp.h"
+#include "dialog/BuildInfo.h"
 #include "platform/PlatformQt.h"
 #include "res/ApplicationIcon.h"
 
@@ -10,9 +11,9 @@ int main(int argc, char* argv[])
     SetDefaultGlSurfaceFormat();
     QApplication application(argc, argv);
     // Every window of the program, message boxes included, shows the icon;
-    // the desktop matches the windows to tylo.desktop.
+    // the desktop matches the windows to the program's desktop entry.
     application.setWindowIcon(ApplicationIcon());
-    QGuiApplication::setDesktopFileName(QStringLiteral("tylo"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
     TheApp().InitInstance();
     return 0;
 }

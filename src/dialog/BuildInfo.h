@@ -3,3 +3,4 @@
 
 extern const char kTyloVersion[]; // the project's version, "1.0"
 extern const char kBuildDate[];   // the day the build was configured, "YYYY-MM-DD"
+extern const char kDesktopFileName[]; // the desktop entry's name, without ".desktop"
