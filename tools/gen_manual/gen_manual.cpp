@@ -46,6 +46,9 @@ constexpr double kLayoutPixelsPerInch = 96;  // units of text format lengths; al
                                              // the screenshots' size on paper
 constexpr double kMarginSideMm = 20, kMarginTopMm = 24, kMarginBottomMm = 22;
 
+// Paragraphs of at most this many lines move to the next page whole.
+constexpr int kShortParagraphLines = 5;
+
 // Marks a block that holds a picture, which stays with its caption.
 constexpr int kPictureBlock = QTextFormat::UserProperty + 1;
 
@@ -107,7 +110,7 @@ public:
 private:
     void Style();
     bool LoadPictures(const QString& markdown);
-    int PageOf(const QTextBlock& block) const;
+    int PageOf(const QTextBlock& block, bool lastLine = false) const;
 
     QPdfWriter& m_writer;
     QString m_folder;
@@ -191,7 +194,6 @@ void Manual::Style()
             cursor.mergeCharFormat(chars);
             format.setBackground(QColor(0xee, 0xee, 0xee));
             format.setLeftMargin(8 * px);
-            format.setLineHeight(112, QTextBlockFormat::ProportionalHeight);
             format.setTopMargin(0);
             format.setBottomMargin(0);
             // A code block is one block per line: space around the whole.
@@ -306,20 +308,23 @@ void Manual::Style()
     }
 }
 
-int Manual::PageOf(const QTextBlock& block) const
+int Manual::PageOf(const QTextBlock& block, bool lastLine) const
 {
-    // In document coordinates, table cells included; the first line's top
-    // decides the page.
+    // In document coordinates, table cells included; the top of the first
+    // (or the last) line decides the page.
     const QRectF rect = m_doc.documentLayout()->blockBoundingRect(block);
     const QTextLayout* layout = block.layout();
-    const double lineTop = layout && layout->lineCount() ? layout->lineAt(0).y() : 0;
+    double lineTop = 0;
+    if (layout && layout->lineCount())
+        lineTop = layout->lineAt(lastLine ? layout->lineCount() - 1 : 0).y();
     return static_cast<int>(std::floor((rect.top() + lineTop + 1) / m_bodyHeight));
 }
 
 void Manual::Paginate()
 {
     // A heading, a picture or a line that leads in with a colon starts a new
-    // page when what follows it would not stand on the same page.
+    // page when what follows it would not stand on the same page; so does a
+    // short paragraph that would be split.
     for (int pass = 0; pass < 500; ++pass) {
         bool moved = false;
         for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
@@ -329,9 +334,13 @@ void Manual::Paginate()
             const QTextBlockFormat format = block.blockFormat();
             const bool keep = format.headingLevel() > 0 || format.boolProperty(kPictureBlock) ||
                               block.text().trimmed().endsWith(QLatin1Char(':'));
-            if (!keep || format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
                 continue;
-            if (PageOf(next) > PageOf(block)) {
+            // A short paragraph is not split over two pages.
+            const bool split = m_doc.frameAt(block.position()) == m_doc.rootFrame() &&
+                               block.layout()->lineCount() <= kShortParagraphLines &&
+                               PageOf(block, true) > PageOf(block);
+            if (split || (keep && PageOf(next) > PageOf(block))) {
                 QTextCursor cursor(block);
                 QTextBlockFormat broken = format;
                 broken.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
