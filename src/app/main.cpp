@@ -1,6 +1,6 @@
 #include "app/TyloApp.h"
-#include "dialog/BuildInfo.h"
 #include "platform/PlatformQt.h"
+#include "dialog/BuildInfo.h"
 #include "res/ApplicationIcon.h"
 
 #include <QApplication>

@@ -63,17 +63,6 @@ int CreateTemporaryBeside(const std::string& path, std::string& tempPath)
     return -1;
 }
 
-// A folder that its group shares: set-group-ID (new files take the folder's
-// group) and writable by the group, as the package makes the shared settings
-// folder. A file saved there must stay writable by the group, whoever saved
-// it last and whatever their umask.
-bool SharedByGroup(const std::string& folder)
-{
-    struct stat info{};
-    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && (info.st_mode & S_ISGID)
-           && (info.st_mode & S_IWGRP);
-}
-
 void SyncFolder(const std::string& folder)
 {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -202,8 +191,13 @@ bool ReplaceFile(const std::string& path, const std::string& bytes)
     const int fd = CreateTemporaryBeside(path, tempPath);
     if (fd < 0)
         return false;
-    // Best effort: some file systems have no modes.
-    if (SharedByGroup(FolderOf(path)))
+    // A folder that its group shares (set-group-ID, so new files take its
+    // group, and group-writable, as the package makes the settings folder):
+    // the file stays writable by the group, whoever saves it last and
+    // whatever their umask. Best effort: some file systems have no modes.
+    struct stat folder{};
+    if (stat(FolderOf(path).c_str(), &folder) == 0 && (folder.st_mode & S_ISGID)
+        && (folder.st_mode & S_IWGRP))
         fchmod(fd, 0664);
     else if (existed)
         fchmod(fd, previous.st_mode & 0777);

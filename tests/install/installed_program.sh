@@ -37,6 +37,11 @@ mkdir "$scratch/elsewhere"
 cd "$scratch/elsewhere"
 out=$("$prefix/bin/tylo-plan" solve --lon -81 --lat 46.5 --heading 90 --sensor Generic --year 2027.5 --json)
 grep -q '"usable": 1' <<<"$out" || fail "tylo-plan solve gave: $out"
+# The picture commands, where the build has them, run from the same launcher.
+if [ -x "$build/bin/tylo-plan-draw" ]; then
+    "$prefix/bin/tylo-plan" map --element inclination --out map.png
+    [ -s map.png ] || fail "tylo-plan map wrote no picture"
+fi
 
 echo "== the window, started from another folder"
 mkdir "$scratch/shared" "$scratch/config"
