@@ -49,62 +49,6 @@ void SetDefaultGlSurfaceFormat()
     QSurfaceFormat::setDefaultFormat(format);
 }
 
-QRect DialogUnitsToPixels(int x, int y, int width, int height)
-{
-    const auto across = [](int du) { return static_cast<int>(std::lround(du * 1.5)); };
-    const auto down = [](int du) { return static_cast<int>(std::lround(du * 1.625)); };
-    return QRect(across(x), down(y), across(width), down(height));
-}
-
-QFont DialogFont()
-{
-    // Windows measures a dialog font by the mean width of the 52 letters.
-    static const QString letters =
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    QFont font = QApplication::font();
-    for (int pixels = 11; pixels > 7; --pixels) {
-        font.setPixelSize(pixels);
-        if (std::lround(QFontMetricsF(font).horizontalAdvance(letters) / letters.size()) <= 6)
-            break;
-    }
-    return font;
-}
-
-void SetClipboardDib(const QByteArray& packedDib, const QImage& image)
-{
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
-        return;
-    auto* data = new QMimeData;
-    if (!image.isNull())
-        data->setImageData(image);
-    if (packedDib.size() >= 40) {
-        const auto* dib = reinterpret_cast<const unsigned char*>(packedDib.constData());
-        const auto le32 = [](const unsigned char* p) {
-            return static_cast<quint32>(p[0]) | static_cast<quint32>(p[1]) << 8 |
-                   static_cast<quint32>(p[2]) << 16 | static_cast<quint32>(p[3]) << 24;
-        };
-        // The pixels start after the header and the colour table: biClrUsed
-        // entries, or all 2^bits of them when it is 0 at 8 bits and fewer.
-        const quint32 headerSize = le32(dib);
-        const quint32 bitCount = static_cast<quint32>(dib[14] | dib[15] << 8);
-        quint32 colours = le32(dib + 32);
-        if (colours == 0 && bitCount <= 8)
-            colours = 1u << bitCount;
-        const quint32 fileSize = 14u + static_cast<quint32>(packedDib.size());
-        const quint32 bitsOffset = 14u + headerSize + 4u * colours;
-        QByteArray file(14, '\0');
-        file[0] = 'B';
-        file[1] = 'M';
-        for (int i = 0; i < 4; ++i) {
-            file[2 + i] = static_cast<char>(fileSize >> (8 * i));
-            file[10 + i] = static_cast<char>(bitsOffset >> (8 * i));
-        }
-        data->setData(QStringLiteral("image/bmp"), file + packedDib);
-    }
-    clipboard->setMimeData(data);
-}
-
 // ---- The PDF manual
 
 namespace {
@@ -340,3 +284,60 @@ bool OpenManual(const std::string& programFolder)
         return false;
     return QProcess::startDetached(program, command.mid(1));
 }
+
+QRect DialogUnitsToPixels(int x, int y, int width, int height)
+{
+    const auto across = [](int du) { return static_cast<int>(std::lround(du * 1.5)); };
+    const auto down = [](int du) { return static_cast<int>(std::lround(du * 1.625)); };
+    return QRect(across(x), down(y), across(width), down(height));
+}
+
+QFont DialogFont()
+{
+    // Windows measures a dialog font by the mean width of the 52 letters.
+    static const QString letters =
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    QFont font = QApplication::font();
+    for (int pixels = 11; pixels > 7; --pixels) {
+        font.setPixelSize(pixels);
+        if (std::lround(QFontMetricsF(font).horizontalAdvance(letters) / letters.size()) <= 6)
+            break;
+    }
+    return font;
+}
+
+void SetClipboardDib(const QByteArray& packedDib, const QImage& image)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    auto* data = new QMimeData;
+    if (!image.isNull())
+        data->setImageData(image);
+    if (packedDib.size() >= 40) {
+        const auto* dib = reinterpret_cast<const unsigned char*>(packedDib.constData());
+        const auto le32 = [](const unsigned char* p) {
+            return static_cast<quint32>(p[0]) | static_cast<quint32>(p[1]) << 8 |
+                   static_cast<quint32>(p[2]) << 16 | static_cast<quint32>(p[3]) << 24;
+        };
+        // The pixels start after the header and the colour table: biClrUsed
+        // entries, or all 2^bits of them when it is 0 at 8 bits and fewer.
+        const quint32 headerSize = le32(dib);
+        const quint32 bitCount = static_cast<quint32>(dib[14] | dib[15] << 8);
+        quint32 colours = le32(dib + 32);
+        if (colours == 0 && bitCount <= 8)
+            colours = 1u << bitCount;
+        const quint32 fileSize = 14u + static_cast<quint32>(packedDib.size());
+        const quint32 bitsOffset = 14u + headerSize + 4u * colours;
+        QByteArray file(14, '\0');
+        file[0] = 'B';
+        file[1] = 'M';
+        for (int i = 0; i < 4; ++i) {
+            file[2 + i] = static_cast<char>(fileSize >> (8 * i));
+            file[10 + i] = static_cast<char>(bitsOffset >> (8 * i));
+        }
+        data->setData(QStringLiteral("image/bmp"), file + packedDib);
+    }
+    clipboard->setMimeData(data);
+}
+

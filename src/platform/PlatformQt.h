@@ -34,21 +34,6 @@ inline std::string ToSingleByte(const QString& text)
     return text.toLatin1().toStdString();
 }
 
-// Dialog templates are laid out in dialog units of the 8-point dialog font at
-// 96 dpi: 1 unit is 1.5 pixels across and 1.625 pixels down, rounded as
-// Windows rounds them.
-QRect DialogUnitsToPixels(int x, int y, int width, int height);
-
-// The system's GUI font at the largest size, up to 8 points at 96 dpi, whose
-// average character is no wider than the dialog font's (6 pixels), so that
-// the texts fit the controls laid out in dialog units.
-QFont DialogFont();
-// Puts a picture on the clipboard: as an image, and, when packedDib is not
-// empty, also as "image/bmp" data holding a 14-byte BMP file header followed
-// by the packed DIB (header, colour table, pixels) byte for byte. The
-// clipboard keeps the data; nothing is reported when it cannot take it.
-void SetClipboardDib(const QByteArray& packedDib, const QImage& image);
-
 // The user manual: "tylo.pdf" in programFolder, opened in the desktop's PDF
 // viewer. The viewer is the default application for application/pdf as
 // `xdg-mime query default` names it; its desktop entry's Exec line gives the
@@ -76,3 +61,19 @@ bool ExpandDesktopExec(const DesktopEntry& entry, const QString& file, QStringLi
 // found, its Exec, Icon and Name read; false when there is none or it has no
 // Exec.
 bool FindDesktopEntry(const QString& desktopId, DesktopEntry& entry);
+
+// Dialog templates are laid out in dialog units of the 8-point dialog font at
+// 96 dpi: 1 unit is 1.5 pixels across and 1.625 pixels down, rounded as
+// Windows rounds them.
+QRect DialogUnitsToPixels(int x, int y, int width, int height);
+
+// The system's GUI font at the largest size, up to 8 points at 96 dpi, whose
+// average character is no wider than the dialog font's (6 pixels), so that
+// the texts fit the controls laid out in dialog units.
+QFont DialogFont();
+// Puts a picture on the clipboard: as an image, and, when packedDib is not
+// empty, also as "image/bmp" data holding a 14-byte BMP file header followed
+// by the packed DIB (header, colour table, pixels) byte for byte. The
+// clipboard keeps the data; nothing is reported when it cannot take it.
+void SetClipboardDib(const QByteArray& packedDib, const QImage& image);
+
