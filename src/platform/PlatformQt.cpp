@@ -11,9 +11,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QSurfaceFormat>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QSurfaceFormat>
 
 #include <cmath>
 
@@ -340,4 +340,3 @@ void SetClipboardDib(const QByteArray& packedDib, const QImage& image)
     }
     clipboard->setMimeData(data);
 }
-

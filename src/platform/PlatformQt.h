@@ -76,4 +76,3 @@ QFont DialogFont();
 // by the packed DIB (header, colour table, pixels) byte for byte. The
 // clipboard keeps the data; nothing is reported when it cannot take it.
 void SetClipboardDib(const QByteArray& packedDib, const QImage& image);
-
