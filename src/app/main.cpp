@@ -1,6 +1,8 @@
 #include "app/TyloApp.h"
 #include "platform/Platform.h"
 #include "platform/PlatformQt.h"
+#include "dialog/BuildInfo.h"
+#include "res/ApplicationIcon.h"
 
 #include <QApplication>
 
@@ -12,6 +14,10 @@ int main(int argc, char* argv[])
     // The 3-D view's surface format must be the default before any window.
     SetDefaultGlSurfaceFormat();
     QApplication application(argc, argv);
+    // Every window of the program, message boxes included, shows the icon;
+    // the desktop matches the windows to the program's desktop entry.
+    application.setWindowIcon(ApplicationIcon());
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
     TheApp().InitInstance();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "dialog/TyloDlg.h"
 
 #include "app/TyloApp.h"
+#include "dialog/AboutDlg.h"
 #include "browser/BrowserWindow.h"
 #include "common/NumberText.h"
 #include "common/Trace.h"
@@ -13,6 +14,7 @@
 #include "solutions/Sensor.h"
 #include "view3d/Mag3DView.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -328,6 +330,8 @@ bool CTyloDlg::OnInitDialog()
 
     DoDataExchange(false);
 
+    CreateCommands();
+
     for (const char* text : {"Inclination", "Total field", "Declination", "Sensor", "Active Zones"})
         m_tab->InsertItem(m_tab->TabBar()->count(), QString::fromLatin1(text));
     m_tab->SetCurSel(0);
@@ -611,6 +615,10 @@ void CTyloDlg::OnCopyButton()
         if (m_map)
             m_map->OnCopy();
     } else if (m_view) {
+        // After Start over... from "Active Zones" the button stays enabled
+        // on a map tab, where the view may never have drawn a frame.
+        if (!m_view->isValid() && !m_view->isVisible())
+            RenderUnseenView();
         m_view->CopyToClipboard();
     }
 }
@@ -619,14 +627,53 @@ void CTyloDlg::OnPrintButton()
 {
     const int tab = m_tab->GetCurSel();
     // The printout embeds the sensor: render it once if it was never seen.
-    if (m_view && !m_view->m_snapshotTaken && !m_view->isVisible()) {
-        m_view->show();
-        m_view->RefreshSnapshot();
-        m_view->hide();
-        update();
-    }
+    if (m_view && !m_view->m_snapshotTaken && !m_view->isVisible())
+        RenderUnseenView();
     if (tab == 4 && m_map)
         m_map->OnPrint();
+}
+
+void CTyloDlg::RenderUnseenView()
+{
+    m_view->show();
+    m_view->RefreshSnapshot();
+    m_view->hide();
+    update();
+}
+
+// ---- The manual and the about box
+
+namespace {
+const char kManualFailed[] = "Failed to start Acrobat Reader. Please check:\n\t1. Acrobat Reader is "
+                             "installed.\n\t2. File tylo.pdf exists.";
+const char kAboutItem[] = "&About tylo..."; // string 101
+} // namespace
+
+void CTyloDlg::CreateCommands()
+{
+    setWindowIcon(m_icon);
+
+    auto* about = new QAction(QString::fromLatin1(kAboutItem), this);
+    about->setShortcut(QKeySequence::HelpContents);
+    connect(about, &QAction::triggered, this, &CTyloDlg::OnAbout);
+    addAction(about);
+    // A right click anywhere on the dialog that no control claims.
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    connect(static_cast<QPushButton*>(GetDlgItem(IDC_MANUAL)), &QPushButton::clicked, this,
+            &CTyloDlg::OnManualButton);
+}
+
+void CTyloDlg::OnManualButton()
+{
+    if (!OpenManual(TheApp().programFolder))
+        WarningBox(this, kManualFailed);
+}
+
+void CTyloDlg::OnAbout()
+{
+    CAboutDlg about(this);
+    about.exec();
 }
 
 // ---- The workflow

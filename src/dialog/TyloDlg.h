@@ -5,10 +5,12 @@
 
 #include "app/SurveySettings.h"
 #include "dialog/DialogServices.h"
+#include "res/ApplicationIcon.h"
 #include "solutions/Solutions.h"
 
 #include <QDialog>
 #include <QHash>
+#include <QIcon>
 #include <QPointer>
 
 #include <functional>
@@ -113,6 +115,11 @@ public:
     std::string m_helpText;
     std::string m_solutionText;
     std::string m_tiltLabel, m_rotationLabel;
+    QIcon m_icon = ApplicationIcon(); // resource 128
+
+    // The about box, modal; from the dialog's context menu and F1 (the
+    // window manager owns the system menu).
+    void OnAbout();
 
 private:
     void CreateControls();
@@ -134,6 +141,13 @@ private:
     void OnTabSelChange(int tab);
     void OnCopyButton();
     void OnPrintButton();
+    void OnManualButton();
+
+    // The icon, the about item and the Manual... button.
+    void CreateCommands();
+    // Shows the 3-D view for one frame and hides it again, so that a view
+    // the user never opened has a picture to print or copy.
+    void RenderUnseenView();
 
     QHash<int, QWidget*> m_controls;
     CTabControl* m_tab = nullptr;

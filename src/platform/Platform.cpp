@@ -234,8 +234,16 @@ bool ReplaceFile(const std::string& path, const std::string& bytes)
     const int fd = CreateTemporaryBeside(path, tempPath);
     if (fd < 0)
         return false;
-    if (existed)
-        fchmod(fd, previous.st_mode & 0777); // best effort: some file systems have no modes
+    // A folder that its group shares (set-group-ID, so new files take its
+    // group, and group-writable, as the package makes the settings folder):
+    // the file stays writable by the group, whoever saves it last and
+    // whatever their umask. Best effort: some file systems have no modes.
+    struct stat folder{};
+    if (stat(FolderOf(path).c_str(), &folder) == 0 && (folder.st_mode & S_ISGID)
+        && (folder.st_mode & S_IWGRP))
+        fchmod(fd, 0664);
+    else if (existed)
+        fchmod(fd, previous.st_mode & 0777);
     bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     // rename() replaces whatever is at path, a symbolic link included, and

@@ -55,7 +55,9 @@ FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t 
 // the previous file as it was and returns false. Refuses (false) when path
 // is a symbolic link or anything else but a regular file, and when an
 // existing file may not be written by this process. An existing file's
-// permission bits are kept; a new file gets 0666 less the umask.
+// permission bits are kept; a new file gets 0666 less the umask. In a folder
+// shared by its group (set-group-ID and group-writable) the file is always
+// 0664, in the folder's group, so that every member can save it again.
 bool ReplaceFile(const std::string& path, const std::string& bytes);
 
 // A write past the file-size limit (RLIMIT_FSIZE) fails with EFBIG instead of

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -315,4 +316,74 @@ TEST(SettingsPath, DefaultIsInTheUsersConfigurationFolder)
     const std::string path = DefaultSettingsPath();
     EXPECT_EQ(path, folder / ".config/tylo.ini");
     EXPECT_TRUE(SaveSettings(path, SurveySettings()));
+}
+
+// The shared folder as the package makes it (root:tylo, 2775), used by two
+// members of the group and one user outside it. Each user is a child process
+// that takes real credentials (user and group ids, supplementary groups), so
+// the kernel's permission checks decide, as they do between real accounts.
+TEST(SettingsPath, MembersOfTheGroupShareTheFileAndOthersKeepTheirOwn)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as several users";
+    constexpr gid_t kGroup = 64010;
+    constexpr uid_t kMemberA = 64001, kMemberB = 64002, kOutsider = 64003;
+
+    TestFolder folder;
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+    ScopedEnv env("TYLO_SHARED_DATA_DIR", folder.Path().c_str());
+    const std::string tylo = folder / "Brontel/tylo";
+    ASSERT_TRUE(fs::create_directories(tylo));
+    ASSERT_EQ(chmod((folder / "Brontel").c_str(), 0755), 0);
+    ASSERT_EQ(chown(tylo.c_str(), 0, kGroup), 0);
+    ASSERT_EQ(chmod(tylo.c_str(), 02775), 0);
+    const std::string shared = tylo + "/tylo.ini";
+    // The outsider's own configuration folder.
+    const std::string home = folder / "outsider";
+    ASSERT_TRUE(fs::create_directories(home));
+    ASSERT_EQ(chown(home.c_str(), kOutsider, kOutsider), 0);
+
+    // Runs one session of a user: find the settings file, check that it holds
+    // the heading the last saver left (expect), save another (save). The exit
+    // status names the step that failed.
+    const auto session = [&](uid_t uid, bool member, double expect, double save,
+                             const std::string& expectPath) {
+        const pid_t child = fork();
+        if (child == 0) {
+            const gid_t groups[] = {kGroup};
+            if (setgroups(member ? 1 : 0, groups) != 0 || setgid(uid) != 0 || setuid(uid) != 0)
+                _exit(10);
+            umask(022); // a common umask, which must not take the group's write
+            setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+            std::string path;
+            if (BuildSettingsPath(path, "tylo", "tylo.ini") != 0)
+                path = DefaultSettingsPath();
+            if (path != expectPath)
+                _exit(11);
+            SurveySettings settings;
+            LoadSettings(path, settings);
+            if (settings.heading != expect)
+                _exit(12);
+            settings.heading = save;
+            _exit(SaveSettings(path, settings) ? 0 : 13);
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const auto modeAndGroup = [&] {
+        struct stat info{};
+        EXPECT_EQ(stat(shared.c_str(), &info), 0);
+        return std::make_pair(info.st_mode & 07777, info.st_gid);
+    };
+    const auto expectedModeAndGroup = std::make_pair(mode_t{0664}, kGroup);
+
+    EXPECT_EQ(session(kMemberA, true, 0.0, 11.0, shared), 0) << "first member, first save";
+    EXPECT_EQ(modeAndGroup(), expectedModeAndGroup);
+    EXPECT_EQ(session(kMemberB, true, 11.0, 22.0, shared), 0) << "second member";
+    EXPECT_EQ(modeAndGroup(), expectedModeAndGroup);
+    EXPECT_EQ(session(kOutsider, false, 0.0, 33.0, home + "/tylo.ini"), 0) << "outsider";
+    EXPECT_EQ(session(kMemberA, true, 22.0, 44.0, shared), 0) << "first member again";
+    EXPECT_EQ(modeAndGroup(), expectedModeAndGroup);
+    EXPECT_EQ(Entries(tylo), std::vector<std::string>{"tylo.ini"});
 }

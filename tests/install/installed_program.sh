@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The installed program, as a user gets it: installs the build into a scratch
+# root (DESTDIR), runs the installed tylo-plan from another folder, starts the
+# installed window until its dialog shows (on the X display of the test run),
+# checks the manual, the desktop entry and the AppStream data, and builds the
+# Debian package.
+#
+# Usage: installed_program.sh <build folder>
+set -euo pipefail
+build=$(cd "$1" && pwd)
+
+fail() { echo "installed_program: $*" >&2; exit 1; }
+for tool in xwininfo:x11-utils pdfinfo:poppler-utils desktop-file-validate:desktop-file-utils \
+            appstreamcli:appstream dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev cpack:cmake; do
+    command -v "${tool%%:*}" >/dev/null || fail "needs ${tool%%:*} (Debian package ${tool#*:})"
+done
+[ -n "${DISPLAY:-}" ] || fail "needs an X display (run the tests under xvfb-run)"
+
+scratch=$(mktemp -d)
+pid=
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+echo "== install into a scratch root"
+DESTDIR=$scratch/root cmake --install "$build" --prefix /usr >/dev/null
+prefix=$scratch/root/usr
+program=$prefix/lib/tylo
+for f in tylo tylo-plan WMM.COF solutions.ini a.htm tylo.pdf; do
+    [ -f "$program/$f" ] || fail "the program folder lacks $f"
+done
+
+echo "== tylo-plan from another folder"
+mkdir "$scratch/elsewhere"
+cd "$scratch/elsewhere"
+out=$("$prefix/bin/tylo-plan" solve --lon -81 --lat 46.5 --heading 90 --sensor Generic --year 2027.5 --json)
+grep -q '"usable": 1' <<<"$out" || fail "tylo-plan solve gave: $out"
+# The picture commands, where the build has them, run from the same launcher.
+if [ -x "$build/bin/tylo-plan-draw" ]; then
+    "$prefix/bin/tylo-plan" map --element inclination --out map.png
+    [ -s map.png ] || fail "tylo-plan map wrote no picture"
+fi
+
+echo "== the window, started from another folder"
+mkdir "$scratch/shared" "$scratch/config"
+TYLO_SHARED_DATA_DIR=$scratch/shared XDG_CONFIG_HOME=$scratch/config "$prefix/bin/tylo" &
+pid=$!
+shown=
+for _ in $(seq 150); do
+    kill -0 "$pid" 2>/dev/null || fail "the installed tylo ended before its dialog showed"
+    if xwininfo -root -tree | grep -q '"Tylo": ("tylo"'; then shown=1; break; fi
+    sleep 0.1
+done
+[ -n "$shown" ] || fail "the installed tylo showed no dialog within 15 s"
+# The launcher starts it in the program folder, where it reads WMM.COF.
+[ "$(readlink "/proc/$pid/cwd")" = "$program" ] || fail "tylo runs in $(readlink "/proc/$pid/cwd")"
+kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
+
+echo "== the manual, the desktop entry, the AppStream data"
+pages=$(pdfinfo "$program/tylo.pdf" | sed -n 's/^Pages: *//p')
+[ "${pages:-0}" -ge 5 ] || fail "the manual has ${pages:-no} pages"
+desktop=$(ls "$prefix"/share/applications/*.desktop)
+desktop-file-validate "$desktop"
+grep -qx 'Exec=tylo' "$desktop" || fail "the desktop entry does not start the launcher"
+[ -f "$prefix/share/icons/hicolor/128x128/apps/tylo.png" ] || fail "no icon in the theme"
+appstreamcli validate --no-net "$prefix"/share/metainfo/*.metainfo.xml >/dev/null
+
+echo "== the Debian package"
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >/dev/null
+deb=$(ls "$scratch"/package/tylo_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+for d in libqt6widgets6 fonts-liberation xdg-utils libgl1-mesa-dri; do
+    grep -q "$d" <<<"$depends" || fail "the package does not depend on $d: $depends"
+done
+contents=$(dpkg-deb -c "$deb")
+for f in ./usr/bin/tylo ./usr/bin/tylo-plan ./usr/lib/tylo/tylo.pdf ./usr/lib/tylo/WMM.COF; do
+    grep -q " $f\$" <<<"$contents" || fail "the package lacks $f"
+done
+dpkg-deb -I "$deb" postinst | grep -q 'install -d -m 2775 -o root -g tylo /var/lib/Brontel/tylo' ||
+    fail "the package does not make the shared settings folder"
+echo "installed program: ok"
