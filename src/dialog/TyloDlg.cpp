@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -124,6 +125,28 @@ void FitTextToBox(QLabel* label, const QFont& font)
     }
 }
 
+// The status line is one line: the map's read-out is longer than the line
+// is wide in many fonts, and wrapped its end would fall below the line. A
+// smaller font (down to 8 pixels) keeps it whole; what still does not fit is
+// in the tool tip.
+void FitStatusLine(QLabel* label, const QFont& font)
+{
+    const int room = label->contentsRect().width() - 2 * label->margin();
+    const QStringList lines = label->text().split(QLatin1Char('\n'));
+    const auto widest = [&](const QFont& f) {
+        const QFontMetrics metrics(f);
+        int width = 0;
+        for (const QString& line : lines)
+            width = std::max(width, metrics.horizontalAdvance(line));
+        return width;
+    };
+    QFont fitted = font;
+    while (fitted.pixelSize() > 8 && widest(fitted) > room)
+        fitted.setPixelSize(fitted.pixelSize() - 1);
+    label->setFont(fitted);
+    label->setToolTip(widest(fitted) > room ? label->text() : QString());
+}
+
 // The number at the start of an edit's text, as "%lf" reads it, with two
 // exceptions. A comma between two digits is the decimal point: under a
 // German locale a user naturally types "48,15", and reading it as 48 would
@@ -194,7 +217,7 @@ void CTyloDlg::CreateControls()
                 label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
                 // The text starts at the frame, as in a sunken static control.
                 label->setIndent(0);
-                label->setWordWrap(true);
+                label->setWordWrap(t.id != CTyloDlg::IDC_STATUS);
             } else {
                 // Each label ends a few units before its edit or list: let a
                 // font wider than the template's show the whole text there
@@ -441,6 +464,7 @@ void CTyloDlg::DoDataExchange(bool saveAndValidate)
             apply();
         };
         write(status, [&] { status->setText(FromSingleByte(m_statusText)); });
+        FitStatusLine(status, font());
         write(northSouth, [&] { northSouth->setCurrentIndex(ComboIndex(south, northSouth)); });
         write(eastWest, [&] { eastWest->setCurrentIndex(ComboIndex(west, eastWest)); });
         write(modelYear, [&] { modelYear->setText(FromSingleByte(modelYearText)); });
@@ -516,6 +540,7 @@ void CTyloDlg::SetStatusText(const std::string& text)
     auto* status = static_cast<QLabel*>(GetDlgItem(IDC_STATUS));
     const QSignalBlocker blocker(status);
     status->setText(FromSingleByte(m_statusText));
+    FitStatusLine(status, font());
 }
 
 int CTyloDlg::DrawSensorSnapshot(QPainter& painter, const QRect& rect)

@@ -51,6 +51,26 @@ TEST_F(MapInDialogTest, TypedTextSurvivesMouseMovesOverTheMap)
     EXPECT_EQ(latitude->cursorPosition(), 7);
 }
 
+// The read-out is one line of the status line, whole: never wrapped below
+// it, in a smaller font where the dialog's is too wide; a text too long even
+// then can be read in full from the tool tip.
+TEST_F(MapInDialogTest, TheReadOutStaysOnTheStatusLine)
+{
+    auto dialog = Open();
+    auto* status = qobject_cast<QLabel*>(dialog->GetDlgItem(CTyloDlg::IDC_STATUS));
+    MoveMouse(dialog->Map(), At(*dialog, 60, 40));
+    ASSERT_TRUE(Status(*dialog).contains(QLatin1String("Total Field: "))) << Status(*dialog).toStdString();
+    EXPECT_FALSE(status->wordWrap());
+    const QString line = Status(*dialog).split(QLatin1Char('\n')).front();
+    EXPECT_LE(QFontMetrics(status->font()).horizontalAdvance(line), status->contentsRect().width());
+    EXPECT_TRUE(status->toolTip().isEmpty());
+
+    dialog->SetStatusText(std::string(300, 'x'));
+    EXPECT_EQ(status->toolTip(), QString(300, QLatin1Char('x')));
+    dialog->SetStatusText("short");
+    EXPECT_EQ(status->font().pixelSize(), dialog->font().pixelSize());
+}
+
 // A pick fills the edits (magnitude and hemisphere) without counting as an
 // edit: the map hears nothing back and keeps the site it picked.
 TEST_F(MapInDialogTest, APickFillsTheEditsWithoutAChangeNotification)
