@@ -85,8 +85,7 @@ int RunDiagramCommand(int argc, char** argv)
 
     // Refuses a date that makes the field not a number; warns where the model
     // is out of its depth, as every command does.
-    const GeomagneticElements site = FieldAt(model, year, lon, lat, 0.0);
-    ReportWarnings(model, year, 0.0, site.H);
+    const GeomagneticElements site = EvaluateSite(model, year, lon, lat, 0.0).field;
 
     DiagramInputs in;
     in.longitude = lon;

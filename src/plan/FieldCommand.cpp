@@ -72,8 +72,7 @@ int RunFieldCommand(int argc, char** argv)
     const MagneticModel model = LoadModel(options);
     if (!year)
         year = DefaultModelYear();
-    const GeomagneticElements e = FieldAt(model, *year, lon, lat, height);
-    const std::vector<ModelWarning> warnings = ReportWarnings(model, *year, height, e.H);
+    const auto [e, warnings] = EvaluateSite(model, *year, lon, lat, height);
     if (options.Has("--json")) {
         Json out;
         out["model"] = JsonText(model.modelName);

@@ -49,8 +49,7 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
         year = DefaultModelYear();
 
     // The site on the ellipsoid, as the SOLUTION command takes it.
-    const GeomagneticElements e = FieldAt(model, *year, lon, lat, 0.0);
-    const std::vector<ModelWarning> warnings = ReportWarnings(model, *year, 0.0, e.H);
+    const auto [e, warnings] = EvaluateSite(model, *year, lon, lat, 0.0);
     std::vector<SurveyLine> lines;
     for (double h : headings)
         lines.push_back({e.declination, e.inclination, h});

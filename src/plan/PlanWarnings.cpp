@@ -1,14 +1,17 @@
 #include "plan/PlanWarnings.h"
 
 #include "plan/PlanCsv.h"
+#include "plan/PlanOptions.h"
 
 #include <cstdio>
 
-std::vector<ModelWarning> ReportSiteWarnings(const MagneticModel& model, double year, double longitude,
-                                             double latitude, double heightKm)
+SiteField EvaluateSite(const MagneticModel& model, double year, double longitude, double latitude,
+                       double heightKm)
 {
-    const GeomagneticElements e = EvaluateMagneticModel(model, year, longitude, latitude, heightKm);
-    return ReportWarnings(model, year, heightKm, e.H);
+    SiteField site;
+    site.field = FieldAt(model, year, longitude, latitude, heightKm);
+    site.warnings = ReportWarnings(model, year, heightKm, site.field.H);
+    return site;
 }
 
 std::vector<ModelWarning> ReportWarnings(const MagneticModel& model, double year, double heightKm,

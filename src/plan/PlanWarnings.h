@@ -9,11 +9,17 @@
 #include <string>
 #include <vector>
 
-// The warnings for one site: each written to standard error as one line,
-// "tylo-plan: warning: ...", and returned for the output.
+// The field at one site (FieldAt: a field that is not a number fails as a
+// bad argument) with its warnings, each written to standard error as one
+// line, "tylo-plan: warning: ...".
+struct SiteField
+{
+    GeomagneticElements field;
+    std::vector<ModelWarning> warnings;
+};
 // @param year decimal year; @param longitude, latitude degrees; @param heightKm km
-std::vector<ModelWarning> ReportSiteWarnings(const MagneticModel& model, double year, double longitude,
-                                             double latitude, double heightKm);
+SiteField EvaluateSite(const MagneticModel& model, double year, double longitude, double latitude,
+                       double heightKm);
 
 // As ReportSiteWarnings, for a command that has the field there already.
 // @param horizontalNt the horizontal intensity at the site, nT

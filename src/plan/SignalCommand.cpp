@@ -22,10 +22,10 @@ int RunSignalCommand(int argc, char** argv)
     const MagneticModel model = LoadModel(options);
     if (!year)
         year = DefaultModelYear();
-    const GeomagneticElements e = FieldAt(model, *year, lon, lat, 0.0);
-    const FieldElements f = ToFieldElements(e);
+    const SiteField site = EvaluateSite(model, *year, lon, lat, 0.0);
+    const FieldElements f = ToFieldElements(site.field);
     // The site's warning on every row, as every CSV output carries it.
-    const std::string warning = WarningCell(ReportWarnings(model, *year, 0.0, e.H));
+    const std::string warning = WarningCell(site.warnings);
 
     double values[360];
     ComputeSignal(f.declination, f.inclination, PolarAngle(sensor, tilt), rotation, 1.0, values, 360);

@@ -28,9 +28,8 @@ int RunSolveCommand(int argc, char** argv)
         year = DefaultModelYear();
 
     // The site on the ellipsoid, as the SOLUTION command takes it.
-    const GeomagneticElements e = FieldAt(model, *year, lon, lat, 0.0);
+    const auto [e, warnings] = EvaluateSite(model, *year, lon, lat, 0.0);
     const FieldElements f = ToFieldElements(e);
-    const std::vector<ModelWarning> warnings = ReportWarnings(model, *year, 0.0, e.H);
     const RecommendedMounting m = RecommendMounting(solutions, sensor, f, heading);
     double worst = 0;
     if (m.found)
