@@ -1,4 +1,5 @@
 #include "plan/Commands.h"
+#include "platform/Platform.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
 
@@ -9,6 +10,9 @@
 
 int RunProgram(int argc, char** argv, const char* usage, const std::vector<Command>& commands)
 {
+    // Output past the file-size limit is lost output like any other: it
+    // must end in one line and exit 1, not in a kill half-way.
+    IgnoreFileSizeLimitSignal();
     const std::string name = argc > 1 ? argv[1] : "";
     bool help = name == "help";
     for (int i = 1; i < argc; ++i)

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -33,6 +34,7 @@ struct PlanStreams
     std::string inputPath;  // instead of the input text
     std::string outputPath; // instead of the captured output
     bool closeOutput = false;
+    long fileSizeLimit = 0; // bytes a file may grow to (RLIMIT_FSIZE); 0: none
 };
 
 inline PlanRun RunPlan(const std::vector<std::string>& args, const std::string& input = {},
@@ -54,6 +56,11 @@ inline PlanRun RunPlan(const std::vector<std::string>& args, const std::string& 
         dup2(fe, 2);
         if (streams.closeOutput)
             close(1);
+        if (streams.fileSizeLimit > 0) {
+            const rlimit limit{static_cast<rlim_t>(streams.fileSizeLimit),
+                               static_cast<rlim_t>(streams.fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         const std::string exe = std::string(TYLO_BIN_DIR) + "/tylo-plan";
         std::vector<char*> argv{const_cast<char*>(exe.c_str())};
         for (const std::string& a : args)

@@ -234,8 +234,9 @@ TEST(PlanSignal, GivesTheSignalForEveryWholeDegree)
 
 TEST(PlanOutput, LostOutputIsAnErrorNotSuccess)
 {
-    // A full disk and a closed standard output, for a short output written at
-    // the end and for a batch written as it goes.
+    // A full disk, a closed standard output and a file at its size limit,
+    // for a short output written at the end and for a batch written as it
+    // goes.
     std::string batch = "latitude,longitude\n";
     for (int i = 0; i < 5000; ++i)
         batch += "45,7\n";
@@ -252,9 +253,12 @@ TEST(PlanOutput, LostOutputIsAnErrorNotSuccess)
         {{"--help"}, ""},
     };
     for (const Case& c : cases) {
-        for (const PlanStreams& streams : {PlanStreams{"", "/dev/full", false}, PlanStreams{"", "", true}}) {
+        for (const PlanStreams& streams : {PlanStreams{"", "/dev/full", false}, PlanStreams{"", "", true},
+                                           PlanStreams{"", "", false, 64}}) {
             const PlanRun run = RunPlan(c.args, c.input, streams);
-            const std::string where = Joined(c.args) + (streams.closeOutput ? "(closed)" : "> /dev/full");
+            const std::string where = Joined(c.args) + (streams.closeOutput      ? "(closed)"
+                                                        : streams.fileSizeLimit ? "(size limit)"
+                                                                                : "> /dev/full");
             EXPECT_EQ(run.exitCode, 1) << where << "\n" << run.err;
             EXPECT_EQ(Lines(run.err).size(), 1u) << where << "\n" << run.err;
             EXPECT_NE(run.err.find("output"), std::string::npos) << where << "\n" << run.err;
