@@ -5,6 +5,7 @@
 //   bench_maps --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 #include "maps/MapArt.h"
+#include "maps/PictureFont.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -65,7 +66,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    LoadMapFont();
+    PictureFontFamily(); // read the font file before the timings
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,8 +1,9 @@
 #include "maps/DrawDiagram.h"
 
+#include "maps/PictureFont.h"
+
 #include "maps/DiagramGeometry.h"
 
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPolygon>
@@ -11,23 +12,9 @@
 
 namespace {
 
-// Arial's metric twin; the file is read where the package installs it, and
-// the family is looked up by name where it is not.
-const char kLiberationSansFile[] = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
-
 // The dialog's font is 8 points at 96 dpi fitted to a mean letter 6 pixels
 // wide; in Liberation Sans that is 10 pixels.
 constexpr int kScreenFontPixels = 10;
-
-QString LiberationSansFamily()
-{
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kLiberationSansFile));
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        return families.isEmpty() ? QStringLiteral("Liberation Sans") : families.front();
-    }();
-    return family;
-}
 
 QColor ToQColor(const DiagramColour& c)
 {
@@ -74,7 +61,7 @@ QSize TextSize(const QPainter& painter, const std::string& text)
 
 QFont DiagramFont(bool printer, int dotsPerInchY)
 {
-    QFont font(LiberationSansFamily());
+    QFont font(PictureFontFamily());
     // A 12-point font is 12/72 of an inch high (Windows' MulDiv rounding).
     font.setPixelSize(printer ? static_cast<int>(std::lround(12.0 * dotsPerInchY / 72.0))
                               : kScreenFontPixels);

@@ -16,10 +16,11 @@
 
 #include "maps/MapArt.h"
 
+#include "maps/PictureFont.h"
+
 #include "maps/Contours.h"
 #include "maps/LandOutlines.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -50,20 +51,11 @@ constexpr double kGridStep = 0.5;  // pixels between grid nodes, at 436 x 284
 constexpr double kFontPixels = 8;  // every text on the maps
 constexpr double kMinSpacing = 2.4; // lines closer than this are left out, pixels at 436 x 284
 
-const char kFontFile[] = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
-const char kFontFamily[] = "Liberation Sans";
-
-QString& FontFamily()
-{
-    static QString family = QString::fromLatin1(kFontFamily);
-    return family;
-}
-
 // Fully hinted for the upright texts of the frame and legend, crisp at 8
 // pixels; the turned contour values are drawn as outlines.
 QFont MapFont(double pixels)
 {
-    QFont font(FontFamily());
+    QFont font(PictureFontFamily());
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
     font.setHintingPreference(QFont::PreferFullHinting);
     font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
@@ -832,19 +824,6 @@ void DrawLegend(QPainter& painter, const Legend& legend, const LabelMetrics& met
 
 } // namespace
 
-bool LoadMapFont()
-{
-    static const bool loaded = [] {
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kFontFile));
-        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-        if (families.isEmpty())
-            return false;
-        FontFamily() = families.front();
-        return true;
-    }();
-    return loaded;
-}
-
 MapProjection MapProjectionForSize(int width, int height)
 {
     const double s = std::min(width / kBaseWidth, height / kBaseHeight);
@@ -865,7 +844,6 @@ FieldMapLayout DrawFieldMap(QPainter& painter, const FieldMapInputs& inputs)
 {
     if (inputs.width < 1 || inputs.height < 1)
         return {};
-    LoadMapFont();
     const ElementStyle style = StyleOf(inputs.element);
     const MapGeometry g = GeometryFor(inputs.width, inputs.height);
     const LabelMetrics metrics = MetricsFor(g);

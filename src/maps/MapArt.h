@@ -67,8 +67,3 @@ QImage RenderFieldMap(const FieldMapInputs& inputs, FieldMapLayout* layout = nul
 // triangle over the picture's centre; white is its transparent colour.
 QImage DrawSiteMarker();
 
-// The text font of the maps, Liberation Sans, read from its file so that the
-// pictures do not depend on the fonts a machine prefers. Needs a
-// QGuiApplication; false when the file cannot be read (the maps then use the
-// family by name).
-bool LoadMapFont();

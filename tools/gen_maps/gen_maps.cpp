@@ -9,6 +9,7 @@
 
 #include "maps/MapArt.h"
 #include "maps/PictureFile.h"
+#include "maps/PictureFont.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -25,7 +26,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (!LoadMapFont())
+    if (!PictureFontLoaded())
         std::fprintf(stderr, "%s: warning: the Liberation Sans file cannot be read; the "
                              "pictures fall back to the font by name\n", argv[0]);
 
