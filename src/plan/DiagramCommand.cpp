@@ -24,27 +24,8 @@
 namespace {
 
 constexpr int kDefaultWidth = 436, kDefaultHeight = 284; // the window's picture
-constexpr int kLargestSide = 8192;
 constexpr int kPdfResolution = 600; // dots per inch of the PDF page's pixels
 constexpr double kPdfMargin = 10;   // mm round the printable area
-
-bool ParseSide(const std::string& text, int& side)
-{
-    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    side = std::stoi(text);
-    return side >= 1 && side <= kLargestSide;
-}
-
-// "WxH", each side 1 to 8192 pixels.
-void ParseSize(const std::string& text, int& width, int& height)
-{
-    const std::size_t x = text.find_first_of("xX");
-    if (x == std::string::npos || !ParseSide(text.substr(0, x), width) ||
-        !ParseSide(text.substr(x + 1), height))
-        Fail("--size needs WIDTHxHEIGHT in pixels, each 1 to " + std::to_string(kLargestSide) +
-             ", not \"" + text + "\"");
-}
 
 } // namespace
 
@@ -67,19 +48,11 @@ int RunDiagramCommand(int argc, char** argv)
     if (rotation && !tilt && sensor != kOrlanSensor)
         Fail("--rotation needs --tilt (only an Orlan has no tilt)");
 
-    const auto out = options.Text("--out");
-    if (!out)
-        Fail("missing --out");
-    const QString path = QString::fromLocal8Bit(out->c_str());
-    const PictureFileType type = PictureFileTypeOf(path);
-    if (type == PictureFileType::Unknown)
-        Fail("--out must name a .png or a .pdf file, not \"" + *out + "\"");
+    const auto [path, type] = PictureOutputOption(options);
+    if (type == PictureFileType::Pdf && options.Text("--size"))
+        Fail("--size is for a PNG picture; a PDF is one A4 page");
     int width = kDefaultWidth, height = kDefaultHeight;
-    if (const auto size = options.Text("--size")) {
-        if (type == PictureFileType::Pdf)
-            Fail("--size is for a PNG picture; a PDF is one A4 page");
-        ParseSize(*size, width, height);
-    }
+    PictureSizeOption(options, 1, 1, width, height);
     const double year = ModelYearOption(options);
     const MagneticModel model = LoadModel(options);
 
