@@ -22,7 +22,6 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -106,12 +105,6 @@ const char* const kHelpTexts[] = {
     "3. Select your magnetometer model: Generic (two degrees of freedom) or Orlan (one degree).",
     "4. Press \"Next\" or \"Solution\" button to see suggested sensor orientation",
 };
-
-CTyloDlg::MessageBoxFunction& MessageBoxHook()
-{
-    static CTyloDlg::MessageBoxFunction function;
-    return function;
-}
 
 // The instruction box is two lines high; a longer text gets a smaller font
 // (down to 8 pixels) rather than losing its last words.
@@ -548,18 +541,9 @@ int CTyloDlg::DrawSensorSnapshot(QPainter& painter, const QRect& rect)
     return m_view ? m_view->DrawSnapshot(painter, rect) : 0;
 }
 
-void CTyloDlg::SetMessageBoxFunction(MessageBoxFunction function)
-{
-    MessageBoxHook() = std::move(function);
-}
-
 void CTyloDlg::WarningBox(QWidget* parent, const std::string& text)
 {
-    const QString message = FromSingleByte(text);
-    if (MessageBoxHook())
-        MessageBoxHook()(parent, message);
-    else
-        QMessageBox::warning(parent, QStringLiteral("Tylo"), message);
+    ShowMessage(parent, text, true);
 }
 
 // ---- Notifications of the controls

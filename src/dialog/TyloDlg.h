@@ -13,7 +13,6 @@
 #include <QIcon>
 #include <QPointer>
 
-#include <functional>
 #include <string>
 
 class CBrowserWindow;
@@ -101,11 +100,9 @@ public:
     CBrowserWindow* Browser() const; // nullptr when the page could not be made
     CTabControl* TabControl() const { return m_tab; }
 
-    // Every message box of the program goes through this one function, so
-    // that tests can answer them. An empty function restores the real box.
-    using MessageBoxFunction = std::function<void(QWidget* parent, const QString& text)>;
-    static void SetMessageBoxFunction(MessageBoxFunction function);
-    // A modal box with the warning icon; text in single bytes.
+    // A modal box with the warning icon; text in single bytes. It goes
+    // through the platform's one message function (ShowMessage), which
+    // tests replace to answer every box of the program.
     static void WarningBox(QWidget* parent, const std::string& text);
 
     CSolutions m_solutions;

@@ -29,10 +29,6 @@ protected:
         TheApp() = CTyloApp{};
         TheApp().programFolder = TYLO_BIN_DIR;
         TheApp().m_profilePath = TempPath("tylo.ini");
-        CTyloDlg::SetMessageBoxFunction([this](QWidget* parent, const QString& text) {
-            m_boxes << text;
-            m_boxParentVisible << (parent && parent->isVisible());
-        });
         SetMessageFunction([this](QWidget* parent, const QString& text, bool) {
             m_boxes << text;
             m_boxParentVisible << (parent && parent->isVisible());
@@ -43,7 +39,6 @@ protected:
 
     void TearDown() override
     {
-        CTyloDlg::SetMessageBoxFunction({});
         SetMessageFunction({});
         SetPrintDialogFunction({});
         TheApp().m_mainWnd = nullptr;
