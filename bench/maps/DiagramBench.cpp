@@ -16,6 +16,7 @@
 #include "maps/MagneticMap.h"
 #include "maps/SignalModel.h"
 #include "platform/PlatformQt.h"
+#include "solutions/Sensor.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -43,8 +44,8 @@ DiagramInputs Inputs()
     in.tilt = 15;
     in.rotation = 35;
     in.signal.resize(360);
-    ComputeSignal(in.field.declination, in.field.inclination, 90 - in.tilt, in.rotation, 1.0,
-                  in.signal.data(), 360);
+    ComputeSignal(in.field.declination, in.field.inclination, PolarAngle(in.sensorType, in.tilt),
+                  in.rotation, 1.0, in.signal.data(), 360);
     in.sensorPictureAspect = 436.0f / 284.0f;
     return in;
 }

@@ -28,6 +28,13 @@ std::string DegreesText(double value, char degreeSign)
 
 } // namespace
 
+std::string HemisphereText(double degrees, char degreeSign, char positive, char negative)
+{
+    // 0 - degrees, not -degrees: zero prints "0.00", not "-0.00".
+    return degrees > 0 ? FormatC("%2.2lf%c%c", degrees, degreeSign, positive)
+                       : FormatC("%2.2lf%c%c", 0 - degrees, degreeSign, negative);
+}
+
 DiagramRing RingGeometry(int width, int height, double marginPercent)
 {
     DiagramRing ring;
@@ -169,13 +176,8 @@ std::vector<DiagramTextLine> TextColumnLines(const DiagramInputs& in)
     add("Tylo", 1);
     add("from Geographical North", 2, true);
     add("Position:", 1);
-    // Zero is neither east nor north here: it reads W and S.
-    add(FormatC(in.longitude > 0 ? "Longitude: %2.2lf%cE" : "Longitude: %2.2lf%cW",
-                std::fabs(in.longitude), deg),
-        1);
-    add(FormatC(in.latitude > 0 ? "Latitude:    %2.2lf%cN" : "Latitude:    %2.2lf%cS",
-                std::fabs(in.latitude), deg),
-        2);
+    add("Longitude: " + HemisphereText(in.longitude, deg, 'E', 'W'), 1);
+    add("Latitude:    " + HemisphereText(in.latitude, deg, 'N', 'S'), 2);
     add("Earth's field:", 1);
     if (in.fieldKnown) {
         add(FormatC("Declination: %.2f%c", static_cast<double>(in.field.declination), deg), 1);

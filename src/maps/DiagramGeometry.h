@@ -47,6 +47,11 @@ inline DiagramPoint PolarPoint(double f, double bearing, const DiagramRing& ring
     return PolarPoint(f, bearing, ring.cx, ring.cy, ring.radius);
 }
 
+// A longitude or latitude as the diagram and the map's read-out write it:
+// "%2.2lf" of the magnitude, the degree sign and positive's letter above 0,
+// negative's at 0 and below ("0.00°W").
+std::string HemisphereText(double degrees, char degreeSign, char positive, char negative);
+
 // The bearing in radians of one given in degrees.
 double BearingRadians(double degrees);
 

@@ -4,6 +4,7 @@
 #include "common/Trace.h"
 #include "dialog/DialogServices.h"
 #include "field/Field.h"
+#include "maps/DiagramGeometry.h"
 #include "maps/SignalModel.h"
 #include "platform/PlatformQt.h"
 
@@ -29,15 +30,6 @@ constexpr QRgb kWhite = 0xffffffff;
 // Beyond this a projected site lies far off any picture (and an int could
 // not hold it): no marker is drawn.
 constexpr double kFarOff = 1e6;
-
-// "12.34°E": the magnitude and its hemisphere. 0 counts as west and south;
-// 0 - value, not -value, so that it prints "0.00", not "-0.00".
-std::string Hemisphere(double value, char degreeSign, char positive, char negative)
-{
-    if (value > 0)
-        return FormatC("%2.2lf%c%c", value, degreeSign, positive);
-    return FormatC("%2.2lf%c%c", 0 - value, degreeSign, negative);
-}
 
 // Why the field is unknown, naming the file, where it was looked for and
 // what the reader found wrong with it.
@@ -248,8 +240,8 @@ void CMagneticMap::paintEvent(QPaintEvent*)
 std::string CMagneticMap::ReadOut(int column, int row, double& longitude, double& latitude) const
 {
     UnprojectMap(column, row, longitude, latitude);
-    const std::string lon = Hemisphere(longitude, m_degreeSign, 'E', 'W');
-    const std::string lat = Hemisphere(latitude, m_degreeSign, 'N', 'S');
+    const std::string lon = HemisphereText(longitude, m_degreeSign, 'E', 'W');
+    const std::string lat = HemisphereText(latitude, m_degreeSign, 'N', 'S');
     FieldElementsF field;
     std::string why;
     if (!FieldAtPoint(static_cast<float>(longitude), static_cast<float>(latitude), field, &why))
