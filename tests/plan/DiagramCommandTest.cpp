@@ -97,6 +97,8 @@ double PlotEdge(const QImage& picture, int bearing)
 }
 
 // The Qt application that drawing text needs, on the offscreen platform.
+// It lives as long as the process: Qt's own clean-up at exit expects it
+// alive.
 void NeedGuiApplication()
 {
     if (QGuiApplication::instance())
@@ -105,7 +107,8 @@ void NeedGuiApplication()
     static char name[] = "test_plan_diagram";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication application(argc, argv);
+    static QGuiApplication* application = new QGuiApplication(argc, argv);
+    (void)application;
 }
 
 // Whether the picture holds the line of text exactly as the diagram writes
