@@ -144,12 +144,10 @@ Box PlainestReaching(const Search& search, const Box& whole, double target)
 
 double WorstSignal(int sensorType, const Mounting& mounting, const std::vector<SurveyLine>& lines)
 {
-    const double polarAngle = PolarAngle(sensorType, mounting.tilt);
+    const SensorAxis axis = SensorAxisOf(sensorType, mounting.tilt, mounting.rotation);
     double worst = 1.0;
     for (const SurveyLine& line : lines)
-        worst = std::min(
-            worst, SignalOnLine(line.declination, line.inclination, polarAngle, mounting.rotation, line.heading)
-                       .Worst());
+        worst = std::min(worst, SignalOnLine(line.declination, line.inclination, axis, line.heading).Worst());
     return worst;
 }
 
