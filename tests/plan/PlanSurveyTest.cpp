@@ -195,8 +195,11 @@ std::string Along(double lon, double lat, double heading, double km, char decima
 // commas or with semicolons and decimal commas as spreadsheets write them.
 TEST(PlanSurvey, OneSurveyOneMountingInEveryFormOfItsLines)
 {
-    const double lon = 26, lat = 64; // Finland: 38.1/24.1, 18.6/-40.7 and -18.6/40.7 are as good
-    const std::vector<std::string> common = {"--year", "2026.5", "--model", kModel};
+    // Finland, where 38.1/24.1, 18.6/-40.7 and -18.6/40.7 are within a
+    // thousandth of each other: which is best by a hair turns with the field
+    // of the lines' midpoints.
+    const double lon = 26, lat = 64;
+    const std::vector<std::string> common = {"--year", "2026.9", "--model", kModel};
     const auto site = [&](std::vector<std::string> headings) {
         std::vector<std::string> args = {"plan", "--lon", "26", "--lat", "64", "--sensor", "Generic", "--json"};
         for (const std::string& h : headings)
@@ -211,7 +214,7 @@ TEST(PlanSurvey, OneSurveyOneMountingInEveryFormOfItsLines)
     EXPECT_EQ(site({"120", "30"}), reference);
     EXPECT_EQ(site({"210", "-60", "30", "390"}), reference);
 
-    // Lines 2 km long centred on the site; a half is from an end to the site.
+    // Lines 20 km long centred on the site; a half is from an end to the site.
     const auto line = [&](double heading, double from, double to, char decimal) {
         return Along(lon, lat, heading, from, decimal) + (decimal == ',' ? ";" : ",") +
                Along(lon, lat, heading, to, decimal) + "\n";
@@ -222,10 +225,10 @@ TEST(PlanSurvey, OneSurveyOneMountingInEveryFormOfItsLines)
         std::vector<std::array<double, 3>> lines; // heading, from km, to km
     };
     const std::vector<Form> forms = {
-        {"as flown", {{30, -1, 1}, {120, -1, 1}}},
-        {"other order, reversed", {{120, 1, -1}, {30, -1, 1}}},
-        {"split", {{30, -1, 0}, {30, 0, 1}, {120, -1, 0}, {120, 0, 1}}},
-        {"repeated", {{30, -1, 1}, {120, -1, 1}, {30, 1, -1}, {120, -1, 1}}},
+        {"as flown", {{30, -10, 10}, {120, -10, 10}}},
+        {"other order, reversed", {{120, 10, -10}, {30, -10, 10}}},
+        {"split", {{30, -10, 0}, {30, 0, 10}, {120, -10, 0}, {120, 0, 10}}},
+        {"repeated", {{30, -10, 10}, {120, -10, 10}, {30, 10, -10}, {120, -10, 10}}},
     };
     for (const Form& form : forms) {
         for (char decimal : {'.', ','}) {
