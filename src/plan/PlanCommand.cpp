@@ -197,7 +197,7 @@ int PlanCsv(const Options& options, const PlanRules& rules)
     }
     out.Flush();
     ReportRowWarnings(rowsWarned, static_cast<long>(rows.size()));
-    std::fprintf(stderr, "tylo-plan: %zu line%s read; mounting: tilt %g deg, rotation %g deg; worst signal %.3f: %s\n",
+    std::fprintf(stderr, "tylo-plan: %zu line%s read; tilt %g deg, rotation %g deg; worst signal %.3f: %s\n",
                  rows.size(), rows.size() == 1 ? "" : "s", plan.mounting.tilt, plan.mounting.rotation,
                  plan.worstSignal, usable ? "usable" : "not usable");
     return usable ? 0 : kExitNoSolution;

@@ -258,7 +258,7 @@ TEST(PlanSurvey, OneSurveyOneMountingInEveryFormOfItsLines)
                         c = '.';
             EXPECT_EQ(std::make_pair(std::stod(f[8]), std::stod(f[9])), reference);
             // One line on standard error says what was read and found.
-            EXPECT_EQ(run.err, FormatC("tylo-plan: %zu lines read; mounting: tilt %g deg, rotation %g deg; worst "
+            EXPECT_EQ(run.err, FormatC("tylo-plan: %zu lines read; tilt %g deg, rotation %g deg; worst "
                                        "signal %.3f: usable\n",
                                        form.lines.size(), reference.first, reference.second, std::stod(f[10])));
         }
