@@ -256,11 +256,17 @@ TEST(PlanSurvey, OneSurveyOneMountingInEveryFormOfItsLines)
                 for (char& c : cell)
                     if (c == decimal)
                         c = '.';
-            EXPECT_EQ(std::make_pair(std::stod(f[8]), std::stod(f[9])), reference);
+            // The tests run under a German locale: read numbers in the C locale.
+            const auto number = [](const std::string& text) {
+                double value = NAN;
+                EXPECT_TRUE(ScanDouble(text, value)) << text;
+                return value;
+            };
+            EXPECT_EQ(std::make_pair(number(f[8]), number(f[9])), reference);
             // One line on standard error says what was read and found.
             EXPECT_EQ(run.err, FormatC("tylo-plan: %zu lines read; tilt %g deg, rotation %g deg; worst "
                                        "signal %.3f: usable\n",
-                                       form.lines.size(), reference.first, reference.second, std::stod(f[10])));
+                                       form.lines.size(), reference.first, reference.second, number(f[10])));
         }
     }
 }
