@@ -107,8 +107,9 @@ const char* const kHelpTexts[] = {
 };
 
 // The instruction box is two lines high; a longer text gets a smaller font
-// (down to 8 pixels) rather than losing its last words.
-void FitTextToBox(QLabel* label, const QFont& font)
+// (down to 8 pixels) rather than losing its last words. The tool tip holds
+// the details when there are any, else what still does not fit.
+void FitTextToBox(QLabel* label, const QFont& font, const std::string& details)
 {
     QFont fitted = font;
     label->setFont(fitted);
@@ -116,6 +117,10 @@ void FitTextToBox(QLabel* label, const QFont& font)
         fitted.setPixelSize(fitted.pixelSize() - 1);
         label->setFont(fitted);
     }
+    if (!details.empty())
+        label->setToolTip(FromSingleByte(details));
+    else
+        label->setToolTip(label->heightForWidth(label->width()) > label->height() ? label->text() : QString());
 }
 
 // The status line is one line: the map's read-out is longer than the line
@@ -466,7 +471,7 @@ void CTyloDlg::DoDataExchange(bool saveAndValidate)
         write(type, [&] { type->setCurrentIndex(ComboIndex(sensorType, type)); });
         write(simplify, [&] { simplify->setChecked(drawType != 0); });
         write(help, [&] { help->setText(FromSingleByte(m_helpText)); });
-        FitTextToBox(help, font());
+        FitTextToBox(help, font(), m_helpDetails);
         for (const auto& [id, text] : numbers) {
             auto* numberEdit = static_cast<QLineEdit*>(GetDlgItem(id));
             write(numberEdit, [&] { numberEdit->setText(FromSingleByte(*text)); });
@@ -502,8 +507,10 @@ void CTyloDlg::UpdateSensorControls()
 
 void CTyloDlg::UpdateHelpText()
 {
-    if (m_step >= 0 && m_step < static_cast<int>(std::size(kHelpTexts)))
+    if (m_step >= 0 && m_step < static_cast<int>(std::size(kHelpTexts))) {
         m_helpText = kHelpTexts[m_step];
+        m_helpDetails.clear();
+    }
 }
 
 void CTyloDlg::GetSensorOrientation(int forView, double& angle, double& rot, double& head,
@@ -523,6 +530,7 @@ void CTyloDlg::SetSiteFromMap(double signedLongitude, double signedLatitude, dou
     south = signedLatitude < 0 ? 1 : 0;
     heading = newHeading;
     ShowInputs();
+    UpdateSolutionNote();
 }
 
 void CTyloDlg::SetStatusText(const std::string& text)
@@ -550,8 +558,9 @@ void CTyloDlg::WarningBox(QWidget* parent, const std::string& text)
 
 void CTyloDlg::OnInputChanged()
 {
+    ReadInputs();
+    UpdateSolutionNote();
     if (m_map) {
-        ReadInputs();
         m_map->SetSite(west == 1 ? -longitude : longitude, south == 1 ? -latitude : latitude,
                        heading);
     }
@@ -690,6 +699,7 @@ void CTyloDlg::OnAbout()
 void CTyloDlg::OnNext()
 {
     ++m_step;
+    m_solvedInputs.reset();
     if (m_step == 4) {
         OnOK();
         return;
@@ -701,6 +711,7 @@ void CTyloDlg::OnNext()
 void CTyloDlg::OnStartOver()
 {
     m_step = 0;
+    m_solvedInputs.reset();
     GetDlgItem(IDC_NEXT)->setEnabled(true);
     UpdateHelpText();
     m_tab->SetCurSel(0);
@@ -735,9 +746,31 @@ void CTyloDlg::OnOK()
     m_step = 0;
     GetDlgItem(IDC_NEXT)->setEnabled(false);
     m_helpText = m_solutionText;
+    m_helpDetails = m_solutionDetails;
+    m_solvedInputs = CurrentInputs();
     if (m_view)
         m_view->update();
     ShowInputs();
+}
+
+CTyloDlg::SolvedInputs CTyloDlg::CurrentInputs() const
+{
+    return {longitude, latitude, west, south, heading, sensorType, tilt, rotation};
+}
+
+void CTyloDlg::UpdateSolutionNote()
+{
+    if (!m_solvedInputs)
+        return;
+    // The note stays (SOLUTION is not run again by itself), but a crew must
+    // not read it as the answer for inputs it was not made for.
+    const std::string mark = CurrentInputs() == *m_solvedInputs ? "" : "For the previous inputs: ";
+    m_helpText = mark + m_solutionText;
+    m_helpDetails = m_solutionDetails.empty() ? std::string() : mark + m_solutionDetails;
+    auto* help = static_cast<QLabel*>(GetDlgItem(IDC_HELP_TEXT));
+    const QSignalBlocker blocker(help);
+    help->setText(FromSingleByte(m_helpText));
+    FitTextToBox(help, font(), m_helpDetails);
 }
 
 void CTyloDlg::ComputeSolution()
@@ -764,8 +797,9 @@ void CTyloDlg::ComputeSolution()
     const double signedLatitude = south ? -latitude : latitude;
     FieldElements field;
     std::string why;
+    std::vector<ModelWarning> warnings;
     if (!ComputeFieldElements(TheApp().m_settings.modelYear, signedLongitude, signedLatitude, 0.0,
-                              field, &why)) {
+                              field, &why, &warnings)) {
         const QString folder = QDir::toNativeSeparators(QDir::currentPath());
         RefuseSolution(FormatC("Failed to load file \"%s\" from folder \"%s\" (%s), so no "
                                "solution was computed",
@@ -788,11 +822,25 @@ void CTyloDlg::ComputeSolution()
                            : m_solutions.NoSolutionText());
         return;
     }
-    if (usable == 0)
-        WarningBox(this, note);
+    // The model's warnings follow the note, the ones tylo-plan gives: named
+    // in a few words, since the box is two lines high, and in full in its
+    // tool tip. Around a magnetic pole the magnetic heading the lookup used
+    // is unreliable: a box says so in full, with the note when the mounting
+    // is not usable either.
+    std::string text = note, details = warnings.empty() ? std::string() : note,
+                box = usable == 0 ? note : std::string();
+    for (const ModelWarning& w : warnings) {
+        text += " Warning: " + w.brief + ".";
+        details += " Warning: " + w.text + ".";
+        if (w.kind == ModelWarningKind::Blackout)
+            box += (box.empty() ? "Warning: " : "\n\nWarning: ") + w.text + ".";
+    }
+    if (!box.empty())
+        WarningBox(this, box);
     tilt = solutionTilt;
     rotation = solutionRotation;
-    m_solutionText = note;
+    m_solutionText = text;
+    m_solutionDetails = details;
     ShowInputs();
 }
 
@@ -801,6 +849,7 @@ void CTyloDlg::ComputeSolution()
 void CTyloDlg::RefuseSolution(const std::string& text)
 {
     m_solutionText = text;
+    m_solutionDetails.clear();
     WarningBox(this, text);
     ShowInputs();
 }

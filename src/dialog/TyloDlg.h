@@ -13,7 +13,9 @@
 #include <QIcon>
 #include <QPointer>
 
+#include <optional>
 #include <string>
+#include <tuple>
 
 class CBrowserWindow;
 class CMag3DView;
@@ -110,7 +112,9 @@ public:
     int m_step = 0;
     std::string m_statusText = "Status text";
     std::string m_helpText;
-    std::string m_solutionText;
+    std::string m_solutionText;    // the note with the model's warnings, or why there is none
+    std::string m_solutionDetails; // the same with the warnings in full; empty without warnings
+    std::string m_helpDetails;     // the instruction box's tool tip, when it has details
     std::string m_tiltLabel, m_rotationLabel;
     QIcon m_icon = ApplicationIcon(); // resource 128
 
@@ -127,6 +131,15 @@ private:
     void ShowSensorPage();
     void ShowMapPage(int tab);
     void RefuseSolution(const std::string& text);
+
+    // The inputs a solution's note answers: site, heading, sensor type, tilt
+    // and rotation.
+    using SolvedInputs = std::tuple<double, double, int, int, double, int, double, double>;
+    SolvedInputs CurrentInputs() const;
+    // The instruction box while it shows the note: the note as it stands
+    // while the inputs are those it was made for, marked as the previous
+    // inputs' once any of them changes. Writes the box only.
+    void UpdateSolutionNote();
 
     // Handlers of the controls' notifications and of the buttons.
     void OnOK(); // SOLUTION
@@ -152,6 +165,10 @@ private:
     QPointer<CMag3DView> m_view;
     QPointer<CBrowserWindow> m_browser;
     bool m_initialised = false;
+
+    // Set while the instruction box shows the last solution's note: the
+    // inputs it was made for.
+    std::optional<SolvedInputs> m_solvedInputs;
 
     // Texts of the five number edits.
     std::string m_headingText, m_latitudeText, m_longitudeText, m_rotationText, m_tiltText;

@@ -9,14 +9,15 @@ double g_fieldAtPointYear = 2025.0;
 }
 
 bool ComputeFieldElements(double modelYear, double longitude, double latitude, double height,
-                          FieldElements& out, std::string* why)
+                          FieldElements& out, std::string* why, std::vector<ModelWarning>* warnings)
 {
     return ComputeFieldElementsFrom(kCoefficientFileName, modelYear, longitude, latitude, height, out,
-                                    why);
+                                    why, warnings);
 }
 
 bool ComputeFieldElementsFrom(const std::string& path, double modelYear, double longitude,
-                              double latitude, double height, FieldElements& out, std::string* why)
+                              double latitude, double height, FieldElements& out, std::string* why,
+                              std::vector<ModelWarning>* warnings)
 {
     // Read afresh on every call: a file replaced or removed while the program
     // runs counts from the next call on.
@@ -27,6 +28,8 @@ bool ComputeFieldElementsFrom(const std::string& path, double modelYear, double 
     out.declination = e.declination;
     out.inclination = e.inclination;
     out.totalField = e.F;
+    if (warnings)
+        *warnings = ModelWarnings(model, modelYear, height, e.H);
     return true;
 }
 

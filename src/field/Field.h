@@ -2,8 +2,10 @@
 // The field at a site, from the World Magnetic Model coefficient file.
 
 #include "field/FieldElements.h"
+#include "field/ModelWarnings.h"
 
 #include <string>
+#include <vector>
 
 // The coefficient file's name; it is looked for in the current folder.
 extern const char kCoefficientFileName[]; // "WMM.COF"
@@ -18,16 +20,19 @@ extern const char kCoefficientFileName[]; // "WMM.COF"
 //                  a short phrase to put after the file's name ("no such
 //                  file", "not a regular file", "degree 12 incomplete, order
 //                  5 missing", "bad number on line 17", ...)
+// @param[out] warnings when given, receives on success where the model is
+//                  not to be trusted there (ModelWarnings)
 // @return false, with out untouched, when "WMM.COF" in the current folder
 //         cannot be read or is not a whole model. Every call reads the file
 //         afresh.
 bool ComputeFieldElements(double modelYear, double longitude, double latitude, double height,
-                          FieldElements& out, std::string* why = nullptr);
+                          FieldElements& out, std::string* why = nullptr,
+                          std::vector<ModelWarning>* warnings = nullptr);
 
 // As ComputeFieldElements, from a coefficient file at the given path.
 bool ComputeFieldElementsFrom(const std::string& path, double modelYear, double longitude,
                               double latitude, double height, FieldElements& out,
-                              std::string* why = nullptr);
+                              std::string* why = nullptr, std::vector<ModelWarning>* warnings = nullptr);
 
 // The short form for the maps and the diagram: the application's model year,
 // height 0, single precision. Returns false when "WMM.COF" in the current

@@ -29,7 +29,8 @@ enum class ModelWarningKind
 struct ModelWarning
 {
     ModelWarningKind kind;
-    std::string text; // one sentence, no final stop; names the model as its file does
+    std::string text;  // one sentence, no final stop; names the model as its file does
+    std::string brief; // what it is in a few words, for the window's two-line instruction box
 };
 
 // The warnings for one evaluation of the model, in the order of the kinds;

@@ -8,9 +8,8 @@
 // Frame of the survey platform: forward (the survey direction), right, down.
 // The field's unit vector is (cos I cos psi, cos I sin psi, sin I), psi the
 // bearing of magnetic north clockwise from the survey direction, which for
-// the survey bearing theta is D - theta. The sensor axis, at polar angle p
-// from forward and turned by r about it, is (cos p, sin p sin r, sin p cos r).
-// Their scalar product is cos B.
+// the survey bearing theta is D - theta. The sensor axis comes from
+// SensorAxis (solutions/Sensor.h). Their scalar product is cos B.
 
 namespace {
 
@@ -19,26 +18,22 @@ constexpr double kToRadians = M_PI / 180.0;
 // The parts of the scalar product that do not depend on the direction.
 struct Mount
 {
-    double cosI, sinI, cosP, a, b;
+    double cosI, sinI;
+    SensorAxis axis;
 
-    Mount(double inclination, double polarAngle, double rotation)
+    Mount(double inclination, const SensorAxis& sensorAxis) : axis(sensorAxis)
     {
-        const double p = polarAngle * kToRadians;
-        const double r = rotation * kToRadians;
         const double inc = inclination * kToRadians;
         cosI = std::cos(inc);
         sinI = std::sin(inc);
-        cosP = std::cos(p);
-        a = std::sin(r) * std::sin(p);
-        b = std::cos(r) * std::sin(p);
     }
 
     // |sin 2B| for magnetic north at psi (radians) clockwise from forward.
     double Signal(double psi) const
     {
         // Rounding can carry s a hair beyond +-1, where acos has no value.
-        const double s =
-            std::clamp(std::cos(psi) * cosI * cosP + std::sin(psi) * cosI * a + sinI * b, -1.0, 1.0);
+        const double s = std::clamp(
+            cosI * (std::cos(psi) * axis.forward + std::sin(psi) * axis.right) + sinI * axis.down, -1.0, 1.0);
         const double B = std::acos(s);
         return std::fabs(2 * std::sin(B) * std::cos(B));
     }
@@ -51,7 +46,7 @@ void ComputeSignal(double declination, double inclination, double polarAngle, do
 {
     Trace("d_mag=%lf i_mag=%lf dip=%lf rot=%lf\n", declination, inclination, polarAngle, rotation);
 
-    const Mount mount(inclination, polarAngle, rotation);
+    const Mount mount(inclination, AxisAtPolarAngle(polarAngle, rotation));
     if (count < 1)
         return;
 
@@ -64,7 +59,12 @@ void ComputeSignal(double declination, double inclination, double polarAngle, do
 LineSignal SignalOnLine(double declination, double inclination, double polarAngle, double rotation,
                         double bearing)
 {
-    const Mount mount(inclination, polarAngle, rotation);
+    return SignalOnLine(declination, inclination, AxisAtPolarAngle(polarAngle, rotation), bearing);
+}
+
+LineSignal SignalOnLine(double declination, double inclination, const SensorAxis& axis, double bearing)
+{
+    const Mount mount(inclination, axis);
     const double psi = (declination - bearing) * kToRadians;
     return {mount.Signal(psi), mount.Signal(psi - M_PI)};
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Relative signal of a cesium sensor for every survey direction.
 
+#include "solutions/Sensor.h"
+
 // Fills count values; values[i] belongs to the survey bearing i * step degrees
 // clockwise from geographic north and lies in 0..1: |sin 2B|, B the angle
 // between the field and the sensor axis, so 1 at 45 degrees and 0 along the
@@ -29,3 +31,5 @@ struct LineSignal
 // @param bearing true heading of the line, degrees clockwise from north
 LineSignal SignalOnLine(double declination, double inclination, double polarAngle, double rotation,
                         double bearing);
+// As above, for the sensor axis of a mounting (SensorAxisOf).
+LineSignal SignalOnLine(double declination, double inclination, const SensorAxis& axis, double bearing);

@@ -11,6 +11,8 @@
 #include "plan/PlanMounting.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanWarnings.h"
+#include "common/NumberText.h"
+#include "solutions/MountingSearch.h"
 #include "solutions/Sensor.h"
 
 #include <QMarginsF>
@@ -33,8 +35,8 @@ int RunDiagramCommand(int argc, char** argv)
 {
     const Options options = ParseOptions(argc, argv,
                                          {"--lon", "--lat", "--heading", "--sensor", "--tilt",
-                                          "--rotation", "--year", "--model", "--solutions", "--out",
-                                          "--size"},
+                                          "--rotation", "--min-angle", "--year", "--model", "--solutions",
+                                          "--out", "--size"},
                                          {});
     const double lon = options.Required("--lon");
     const double lat = Latitude(options);
@@ -47,6 +49,9 @@ int RunDiagramCommand(int argc, char** argv)
         Fail("--tilt needs --rotation");
     if (rotation && !tilt && sensor != kOrlanSensor)
         Fail("--rotation needs --tilt (only an Orlan has no tilt)");
+    if (options.Text("--min-angle") && !rotation)
+        Fail("--min-angle judges a mounting given with --tilt and --rotation; the table judges its own");
+    const double minAngle = MinAngleOption(options);
 
     const auto [path, type] = PictureOutputOption(options);
     if (type == PictureFileType::Pdf && options.Text("--size"))
@@ -74,9 +79,18 @@ int RunDiagramCommand(int argc, char** argv)
     in.field.totalField = static_cast<float>(e.F);
     in.fieldKnown = true;
 
+    std::string unusable; // why the mounting is no answer, empty when it is one
     if (rotation) {
         in.tilt = tilt.value_or(0.0);
         in.rotation = *rotation;
+        const FieldElements f = ToFieldElements(site);
+        const LineSignal s =
+            SignalOnLine(f.declination, f.inclination, SensorAxisOf(sensor, in.tilt, in.rotation), heading);
+        if (s.Worst() < UsableSignal(minAngle))
+            unusable = FormatC("the mounting is not usable on this line: its signal is %.3f one way and %.3f "
+                               "the other, below %.3f (the field within %g degrees of the axis or of the plane "
+                               "across it)",
+                               s.forward, s.reverse, UsableSignal(minAngle), minAngle);
     } else {
         const RecommendedMounting m = RecommendMounting(
             LoadSolutions(options), sensor, ToFieldElements(site), heading);
@@ -86,6 +100,8 @@ int RunDiagramCommand(int argc, char** argv)
         }
         in.tilt = m.tilt;
         in.rotation = m.rotation;
+        if (!m.usable)
+            unusable = m.note; // the table says why, and what to do
     }
 
     in.signal.resize(360);
@@ -122,5 +138,9 @@ int RunDiagramCommand(int argc, char** argv)
     });
     if (!written)
         throw DataError{error.toLocal8Bit().toStdString()};
+    if (!unusable.empty()) {
+        std::fprintf(stderr, "tylo-plan: %s\n", unusable.c_str());
+        return kExitNoSolution;
+    }
     return 0;
 }

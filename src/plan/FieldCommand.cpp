@@ -22,7 +22,8 @@ int FieldCsv(const Options& options)
     std::optional<double> defaultYear; // rows without a year: this month, looked up once
     FieldEvaluator field(model);
     OutputBuffer out;
-    out.Text() = table.HeaderText() + ",declination,inclination,total_field,horizontal,warning\n";
+    const char separator = table.Separator();
+    out.Text() = table.HeaderWith({"declination", "inclination", "total_field", "horizontal", "warning"}) + '\n';
     long rows = 0, rowsWarned = 0;
     while (table.Next()) {
         const double lat = table.Required(latCol, "latitude");
@@ -41,8 +42,12 @@ int FieldCsv(const Options& options)
         ++rows;
         rowsWarned += !warnings.empty();
         out.Text() += table.RowText();
-        out.Text() += FormatC(",%.10g,%.10g,%.10g,%.10g,", e.declination, e.inclination, e.F, e.H);
-        out.Text() += WarningCell(warnings);
+        for (double value : {e.declination, e.inclination, e.F, e.H}) {
+            out.Text() += separator;
+            out.Text() += table.NumberField("%.10g", value);
+        }
+        out.Text() += separator;
+        out.Text() += WarningCell(warnings, separator);
         out.Text() += '\n';
         out.Pass();
     }

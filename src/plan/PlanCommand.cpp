@@ -18,14 +18,14 @@
 #include "solutions/Sensor.h"
 #include "solutions/Solutions.h"
 
-namespace {
+#include <cstdio>
 
-constexpr double kDefaultMinAngle = 15.0; // the circle the active-zone diagram draws heavier
+namespace {
 
 struct PlanRules
 {
     int sensor = kGenericSensor;
-    double minAngle = kDefaultMinAngle;
+    double minAngle = 15;    // MinAngleOption
     double usableSignal = 0; // UsableSignal(minAngle)
 };
 
@@ -78,7 +78,7 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
         for (const SurveyLine& line : lines) {
             const LineSignal s = SignalOf(rules, plan.mounting, line);
             Json item;
-            item["heading"] = line.heading;
+            item["heading"] = CompassHeading(line.heading);
             item["signal_forward"] = s.forward;
             item["signal_reverse"] = s.reverse;
             item["usable"] = s.Worst() >= rules.usableSignal ? 1 : 0;
@@ -113,8 +113,8 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
         text += "heading   forward  reverse  usable\n";
         for (const SurveyLine& line : lines) {
             const LineSignal s = SignalOf(rules, plan.mounting, line);
-            text += FormatC("%7.2f   %7.3f  %7.3f  %s\n", line.heading, s.forward, s.reverse,
-                            s.Worst() >= rules.usableSignal ? "yes" : "no");
+            text += HeadingText("%7.2f", line.heading) +
+                    FormatC("   %7.3f  %7.3f  %s\n", s.forward, s.reverse, s.Worst() >= rules.usableSignal ? "yes" : "no");
         }
         WriteOutput(text);
     }
@@ -160,7 +160,7 @@ int PlanCsv(const Options& options, const PlanRules& rules)
         const GeomagneticElements e = field.At(year, mid.longitude, mid.latitude, 0.0, table.Line());
         const std::vector<ModelWarning> warnings = ModelWarnings(model, year, 0.0, e.H);
         rowsWarned += !warnings.empty();
-        rows.push_back({table.RowText(), WarningCell(warnings)});
+        rows.push_back({table.RowText(), WarningCell(warnings, table.Separator())});
         lines.push_back({e.declination, e.inclination, mid.heading});
     }
     if (lines.empty())
@@ -168,22 +168,39 @@ int PlanCsv(const Options& options, const PlanRules& rules)
 
     const MountingChoice plan = FindBestMounting(rules.sensor, lines);
     const double margin = SignalMargin(plan.worstSignal, rules.minAngle);
+    const bool usable = plan.worstSignal >= rules.usableSignal;
+    const char separator = table.Separator();
     OutputBuffer out;
-    out.Text() = table.HeaderText() +
-                 ",heading,signal_forward,signal_reverse,usable,tilt,rotation,worst_signal,margin,warning\n";
+    out.Text() = table.HeaderWith({"heading", "signal_forward", "signal_reverse", "usable", "tilt", "rotation",
+                                   "worst_signal", "margin", "warning"}) +
+                 '\n';
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const LineSignal s = SignalOf(rules, plan.mounting, lines[i]);
+        const std::string fields[] = {
+            table.NumberField(HeadingText("%.10g", lines[i].heading)),
+            table.NumberField("%.10g", s.forward),
+            table.NumberField("%.10g", s.reverse),
+            s.Worst() >= rules.usableSignal ? "1" : "0",
+            table.NumberField("%g", plan.mounting.tilt),
+            table.NumberField("%g", plan.mounting.rotation),
+            table.NumberField("%.10g", plan.worstSignal),
+            table.NumberField("%.10g", margin),
+            rows[i].warning,
+        };
         out.Text() += rows[i].text;
-        out.Text() += FormatC(",%.10g,%.10g,%.10g,%d,%g,%g,%.10g,%.10g,", lines[i].heading, s.forward, s.reverse,
-                              s.Worst() >= rules.usableSignal ? 1 : 0, plan.mounting.tilt, plan.mounting.rotation,
-                              plan.worstSignal, margin);
-        out.Text() += rows[i].warning;
+        for (const std::string& field : fields) {
+            out.Text() += separator;
+            out.Text() += field;
+        }
         out.Text() += '\n';
         out.Pass();
     }
     out.Flush();
     ReportRowWarnings(rowsWarned, static_cast<long>(rows.size()));
-    return plan.worstSignal >= rules.usableSignal ? 0 : kExitNoSolution;
+    std::fprintf(stderr, "tylo-plan: %zu line%s read; tilt %g deg, rotation %g deg; worst signal %.3f: %s\n",
+                 rows.size(), rows.size() == 1 ? "" : "s", plan.mounting.tilt, plan.mounting.rotation,
+                 plan.worstSignal, usable ? "usable" : "not usable");
+    return usable ? 0 : kExitNoSolution;
 }
 
 } // namespace
@@ -195,9 +212,7 @@ int RunPlanCommand(int argc, char** argv)
                      {"--json", "--csv"}, {"--heading"});
     PlanRules rules;
     rules.sensor = SensorOption(options, nullptr);
-    rules.minAngle = options.Number("--min-angle").value_or(kDefaultMinAngle);
-    if (rules.minAngle < 0 || rules.minAngle > 45)
-        Fail("--min-angle must lie between 0 and 45");
+    rules.minAngle = MinAngleOption(options);
     rules.usableSignal = UsableSignal(rules.minAngle);
     if (options.Has("--csv")) {
         for (const char* name : {"--lon", "--lat", "--heading", "--solutions"})

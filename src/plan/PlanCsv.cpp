@@ -152,6 +152,12 @@ bool CsvReader::Next(CsvRecord& record)
                 if (m_line.empty())
                     continue; // a blank line between records
                 record.line = m_lineNumber;
+                if (!m_separator) {
+                    const bool semicolons = m_line.find(';') != std::string::npos &&
+                                            m_line.find(',') == std::string::npos;
+                    m_separator = semicolons ? ';' : ',';
+                    csv_set_delim(parser, static_cast<unsigned char>(m_separator));
+                }
             }
             record.text += previousEnd;
             record.text += m_line;
@@ -186,6 +192,14 @@ CsvTable::CsvTable(std::FILE* file, const std::vector<std::string>& required, co
             Fail("the CSV header must name " + AndList(required));
 }
 
+std::string CsvTable::HeaderWith(const std::vector<std::string>& names) const
+{
+    std::string text = m_header.text;
+    for (const std::string& name : names)
+        text += Separator() + CsvField(name, Separator());
+    return text;
+}
+
 int CsvTable::Column(const std::string& name) const
 {
     const auto it = std::find(m_names.begin(), m_names.end(), name);
@@ -214,10 +228,32 @@ std::optional<double> CsvTable::Number(int column, const char* name) const
     const std::string& cell = m_row.fields[static_cast<std::size_t>(column)];
     if (cell.find_first_not_of(" \t") == std::string::npos)
         return std::nullopt;
-    const std::optional<double> value = ParseNumber(cell);
+    std::optional<double> value;
+    if (Separator() == ';') {
+        std::string decimal = cell;
+        const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        for (std::size_t i = 1; i + 1 < decimal.size(); ++i)
+            if (decimal[i] == ',' && digit(decimal[i - 1]) && digit(decimal[i + 1]))
+                decimal[i] = '.';
+        value = ParseNumber(decimal);
+    } else {
+        value = ParseNumber(cell);
+    }
     if (!value)
         Fail(Where() + name + " " + Shown(cell) + " is not a number");
     return value;
+}
+
+std::string CsvTable::NumberField(const char* format, double value) const
+{
+    return NumberField(FormatC(format, value));
+}
+
+std::string CsvTable::NumberField(std::string text) const
+{
+    if (Separator() == ';')
+        std::replace(text.begin(), text.end(), '.', ',');
+    return text;
 }
 
 double CsvTable::Required(int column, const char* name) const
@@ -238,9 +274,10 @@ std::string HeaderName(std::string text)
     return begin == std::string::npos ? std::string() : text.substr(begin, end - begin + 1);
 }
 
-std::string CsvField(const std::string& text)
+std::string CsvField(const std::string& text, char separator)
 {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
+    const char special[] = {separator, '"', '\r', '\n', '\0'};
+    if (text.find_first_of(special) == std::string::npos)
         return text;
     std::string quoted = "\"";
     for (char c : text) {

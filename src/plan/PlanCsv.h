@@ -24,8 +24,11 @@ struct CsvRecord
 // Reads CSV as RFC 4180 and spreadsheets write it: LF, CRLF or a lone CR end
 // a line; quoted fields may hold commas, doubled quotes and line breaks; a
 // UTF-8 byte-order mark before the first record is skipped, and so are
-// blank lines. Raises DataError when the input cannot be read, UsageError
-// for a quoted field that is never closed or a record beyond kMaxRecordBytes.
+// blank lines. Fields are separated by commas, or by semicolons when the
+// first record holds a semicolon and no comma: spreadsheets write that form
+// where the comma is the decimal point (German, French and other locales).
+// Raises DataError when the input cannot be read, UsageError for a quoted
+// field that is never closed or a record beyond kMaxRecordBytes.
 class CsvReader
 {
 public:
@@ -38,6 +41,8 @@ public:
 
     // The next record; false at the end of the input.
     bool Next(CsvRecord& record);
+    // ',' or ';', known once the first record has been read.
+    char Separator() const { return m_separator; }
 
 private:
     bool ReadLine();
@@ -51,10 +56,13 @@ private:
     std::string m_line;       // the line ReadLine found, without its end
     std::string m_lineEnd;    // "\n", "\r", "\r\n", or "" at the end of the input
     long m_lineNumber = 0;
+    char m_separator = 0; // 0 until the first record's line is seen
 };
 
 // A CSV input whose header names the columns a command reads, in any order
-// and letter case; other columns are carried along.
+// and letter case; other columns are carried along. The output keeps the
+// input's form: its separator, and in a file separated by semicolons a
+// decimal comma.
 class CsvTable
 {
 public:
@@ -66,6 +74,9 @@ public:
     int Column(const std::string& name) const;
     // The header as written.
     const std::string& HeaderText() const { return m_header.text; }
+    // The header as written with the names of the columns a command
+    // appends, in the input's form.
+    std::string HeaderWith(const std::vector<std::string>& names) const;
 
     // Reads the next row; false at the end. A row with another number of
     // fields than the header fails.
@@ -76,8 +87,16 @@ public:
     std::string Where() const;
     // The line the row begins on.
     long Line() const { return m_row.line; }
+    // The separator of the input, for the fields the output appends.
+    char Separator() const { return m_reader.Separator(); }
+    // A number as a field of the output, formatted with a printf format for
+    // one double, with a decimal comma where the separator is ';'.
+    std::string NumberField(const char* format, double value) const;
+    // As above, for a number already written in the C locale.
+    std::string NumberField(std::string text) const;
     // The number in a column of the row; nullopt when the column is absent
-    // or the cell blank. A cell that is not a number fails.
+    // or the cell blank. A cell that is not a number fails. Where the
+    // separator is ';' a comma between two digits is the decimal point.
     std::optional<double> Number(int column, const char* name) const;
     // As Number; a blank cell fails.
     double Required(int column, const char* name) const;
@@ -91,6 +110,6 @@ private:
 // Lower case, blanks around it removed: how header names are compared.
 std::string HeaderName(std::string text);
 
-// A text as one CSV field: quoted when it holds a comma, a quote or a line
-// break.
-std::string CsvField(const std::string& text);
+// A text as one CSV field: quoted when it holds the separator, a quote or a
+// line break.
+std::string CsvField(const std::string& text, char separator = ',');

@@ -185,12 +185,32 @@ MagneticModel LoadModel(const Options& options)
     return model;
 }
 
+double MinAngleOption(const Options& options)
+{
+    const double minAngle = options.Number("--min-angle").value_or(15.0);
+    if (minAngle < 0 || minAngle > 45)
+        Fail("--min-angle must lie between 0 and 45");
+    return minAngle;
+}
+
 int SensorOption(const Options& options, const char* fallback)
 {
     const auto name = options.Text("--sensor");
     if (!name && !fallback)
         Fail("missing --sensor");
-    const int type = SensorTypeFromName(name ? *name : fallback);
+    // The names as the solutions file spells them, in any letter case: a crew
+    // types "generic" as readily as "Generic".
+    const auto lower = [](std::string text) {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return text;
+    };
+    const std::string given = lower(name ? *name : fallback);
+    int type = -1;
+    for (int i = 0; i < kSensorTypeCount; ++i)
+        if (given == lower(SensorName(i)))
+            type = i;
     if (type < 0)
         Fail("--sensor must be " + std::string(SensorName(kGenericSensor)) + " or " +
              SensorName(kOrlanSensor) + ", not \"" + *name + "\"");

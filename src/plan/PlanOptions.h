@@ -78,6 +78,12 @@ double Latitude(const Options& options);
 // --model, or the WMM.COF beside the program. Fails with DataError.
 MagneticModel LoadModel(const Options& options);
 
+// --min-angle, the sensor's dead-zone half-width in degrees: 0 to 45, by
+// default 15, the circle the active-zone diagram draws heavier. A line is
+// usable when its signal both ways reaches UsableSignal of it
+// (solutions/MountingSearch.h).
+double MinAngleOption(const Options& options);
+
 // --sensor's index; fallback when the option is absent (nullptr: required).
 int SensorOption(const Options& options, const char* fallback);
 

@@ -1,8 +1,10 @@
 #include "plan/PlanOutput.h"
 
+#include "common/NumberText.h"
 #include "plan/PlanOptions.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -46,4 +48,23 @@ void OutputBuffer::Flush()
 {
     WriteOutput(m_text);
     m_text.clear();
+}
+
+double CompassHeading(double heading)
+{
+    double h = std::fmod(heading, 360.0);
+    if (h < 0)
+        h += 360.0;
+    if (h >= 360.0)
+        h = 0; // a hair below 0 plus 360 rounds to 360
+    return h + 0.0; // -0 becomes 0
+}
+
+std::string HeadingText(const char* format, double heading)
+{
+    const std::string text = FormatC(format, CompassHeading(heading));
+    double shown = 0;
+    if (ScanDouble(text, shown) && shown >= 360.0)
+        return FormatC(format, 0.0);
+    return text;
 }

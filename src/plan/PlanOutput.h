@@ -26,3 +26,12 @@ public:
 private:
     std::string m_text;
 };
+
+// A heading as tylo-plan prints it: turned into 0 up to (not including) 360,
+// so that one direction has one form (no -150.04, -0 or -180).
+// @param heading degrees clockwise from north, any value
+double CompassHeading(double heading);
+
+// CompassHeading formatted with a printf format for one double ("%.10g",
+// "%7.2f"); a heading the format would round up to 360 prints as 0.
+std::string HeadingText(const char* format, double heading);

@@ -42,12 +42,12 @@ Json WarningsJson(const std::vector<ModelWarning>& warnings)
     return list;
 }
 
-std::string WarningCell(const std::vector<ModelWarning>& warnings)
+std::string WarningCell(const std::vector<ModelWarning>& warnings, char separator)
 {
     std::string text;
     for (const ModelWarning& w : warnings)
         text += (text.empty() ? "" : "; ") + w.text;
-    return CsvField(text);
+    return CsvField(text, separator);
 }
 
 void ReportRowWarnings(long rowsWarned, long rows)

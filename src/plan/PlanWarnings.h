@@ -34,8 +34,9 @@ std::vector<ModelWarning> ReportDateWarnings(const MagneticModel& model, double 
 Json WarningsJson(const std::vector<ModelWarning>& warnings);
 
 // The "warning" cell of a CSV row: the texts joined by "; ", empty when
-// there are none.
-std::string WarningCell(const std::vector<ModelWarning>& warnings);
+// there are none; quoted as a field of a CSV whose fields the separator
+// separates.
+std::string WarningCell(const std::vector<ModelWarning>& warnings, char separator = ',');
 
 // After a batch: one line on standard error when any of its rows carries a
 // warning, so that the warning column is not missed.

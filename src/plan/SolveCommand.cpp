@@ -74,5 +74,6 @@ int RunSolveCommand(int argc, char** argv)
         }
         WriteOutput(text);
     }
-    return m.found ? 0 : kExitNoSolution;
+    // A mounting the table marks unusable is no answer a script may take.
+    return m.found && m.usable ? 0 : kExitNoSolution;
 }

@@ -17,10 +17,8 @@ constexpr double kToRadians = M_PI / 180.0;
 constexpr int kStepsPerDegree = 10; // 1 / kMountingStep
 constexpr int kLimit = 90 * kStepsPerDegree;
 
-// Rounding in a worst signal is far below this; two mountings this close are
-// equally good. It must stay far below what a tenth of a degree changes: at a
-// smooth maximum the signal falls off as the square of the turn, and a
-// coarser equality would trade the best mounting for a plainer near one.
+// Rounding in a worst signal is far below this: the bounds' slack, so that
+// rounding never drops the box that holds the best.
 constexpr double kEqual = 1e-12;
 
 double Degrees(int steps)
@@ -111,13 +109,46 @@ double BestValue(const Search& search, const Box& whole)
     return best;
 }
 
-// The plainest mounting of a box, as far as can be told without looking
-// inside: the smallest |tilt| and |rotation| it holds, minus signs only where
-// it holds nothing else. No mounting of the box is plainer.
-auto Plainness(const Box& b)
+// PlainerMounting's rule as a key, smaller for the plainer, in lattice
+// steps: the lowest key of any mounting in tilts t0..t1 by rotations r0..r1,
+// which for a single mounting is its own. Each part is the least the box
+// holds, so no mounting of the box has a smaller key.
+auto Plainness(int t0, int t1, int r0, int r1)
 {
     const auto nearest = [](int lo, int hi) { return lo <= 0 && hi >= 0 ? 0 : std::min(std::abs(lo), std::abs(hi)); };
-    return std::make_tuple(nearest(b.t0, b.t1), nearest(b.r0, b.r1), b.t1 < 0, b.r1 < 0);
+    return std::make_tuple(nearest(t0, t1) + nearest(r0, r1), t1 < 0, r1 < 0, nearest(t0, t1));
+}
+
+auto Plainness(const Box& b)
+{
+    return Plainness(b.t0, b.t1, b.r0, b.r1);
+}
+
+int Steps(double degrees)
+{
+    return static_cast<int>(std::lround(degrees * kStepsPerDegree));
+}
+
+// A line and its reverse are one line flown both ways; the search sees each
+// line once, in one order, whatever the form it was given in.
+std::vector<SurveyLine> DistinctLines(const std::vector<SurveyLine>& lines)
+{
+    std::vector<SurveyLine> distinct = lines;
+    for (SurveyLine& line : distinct) {
+        line.heading = std::fmod(line.heading, 180.0);
+        if (line.heading < 0)
+            line.heading += 180.0;
+        if (line.heading >= 180.0)
+            line.heading = 0; // -1e-300 + 180 rounds to 180
+        line.heading += 0.0;  // no -0
+    }
+    const auto key = [](const SurveyLine& l) { return std::make_tuple(l.heading, l.declination, l.inclination); };
+    std::sort(distinct.begin(), distinct.end(),
+              [&](const SurveyLine& a, const SurveyLine& b) { return key(a) < key(b); });
+    distinct.erase(std::unique(distinct.begin(), distinct.end(),
+                               [&](const SurveyLine& a, const SurveyLine& b) { return key(a) == key(b); }),
+                   distinct.end());
+    return distinct;
 }
 
 // The plainest mounting whose worst signal reaches target. Boxes are opened
@@ -142,25 +173,31 @@ Box PlainestReaching(const Search& search, const Box& whole, double target)
 
 } // namespace
 
+bool PlainerMounting(const Mounting& a, const Mounting& b)
+{
+    const int ta = Steps(a.tilt), ra = Steps(a.rotation), tb = Steps(b.tilt), rb = Steps(b.rotation);
+    return Plainness(ta, ta, ra, ra) < Plainness(tb, tb, rb, rb);
+}
+
 double WorstSignal(int sensorType, const Mounting& mounting, const std::vector<SurveyLine>& lines)
 {
-    const double polarAngle = PolarAngle(sensorType, mounting.tilt);
+    const SensorAxis axis = SensorAxisOf(sensorType, mounting.tilt, mounting.rotation);
     double worst = 1.0;
     for (const SurveyLine& line : lines)
-        worst = std::min(
-            worst, SignalOnLine(line.declination, line.inclination, polarAngle, mounting.rotation, line.heading)
-                       .Worst());
+        worst = std::min(worst, SignalOnLine(line.declination, line.inclination, axis, line.heading).Worst());
     return worst;
 }
 
 MountingChoice FindBestMounting(int sensorType, const std::vector<SurveyLine>& lines)
 {
-    const Search search(sensorType, lines);
+    const std::vector<SurveyLine> distinct = DistinctLines(lines);
+    const Search search(sensorType, distinct);
     const int tiltLimit = sensorType == kOrlanSensor ? 0 : kLimit;
     const Box whole = search.Make(-tiltLimit, tiltLimit, -kLimit, kLimit);
     const double best = BestValue(search, whole);
-    const Box choice = PlainestReaching(search, whole, best - kEqual);
-    return {{Degrees(choice.tc), Degrees(choice.rc)}, choice.value};
+    const Box choice = PlainestReaching(search, whole, best - kEqualSignal);
+    const Mounting mounting{Degrees(choice.tc), Degrees(choice.rc)};
+    return {mounting, WorstSignal(sensorType, mounting, lines)};
 }
 
 double UsableSignal(double minAngle)

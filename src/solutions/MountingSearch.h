@@ -27,7 +27,7 @@ struct Mounting
 constexpr double kMountingStep = 0.1;
 
 // The lowest signal over every line, each flown out and back: the
-// SignalOnLine (maps/SignalModel.h) of the sensor's PolarAngle
+// SignalOnLine (maps/SignalModel.h) of the mounting's SensorAxisOf
 // (solutions/Sensor.h) at each line's field and heading. 1 for no lines.
 // @param sensorType kGenericSensor or kOrlanSensor
 double WorstSignal(int sensorType, const Mounting& mounting, const std::vector<SurveyLine>& lines);
@@ -35,23 +35,40 @@ double WorstSignal(int sensorType, const Mounting& mounting, const std::vector<S
 struct MountingChoice
 {
     Mounting mounting;      // tilt -90..90, rotation -90..90; a one-axis sensor's tilt is 0
-    double worstSignal = 0; // WorstSignal of the mounting
+    double worstSignal = 0; // WorstSignal of the mounting over the lines as given
 };
 
-// The mounting, on the kMountingStep lattice, whose worst signal over the
-// lines is the highest. Every axis is reached (a mounting and the one with
-// tilt negated and rotation turned by 180 degrees hold the same axis end for
-// end, which the signal does not see, so rotations -90..90 suffice); a
-// one-axis sensor turns by its rotation only. Of equally good mountings the
-// plainer wins: smaller |tilt|, then smaller |rotation|, then the one without
-// a minus sign.
+// Worst signals this close to the best found are equally good: the
+// difference is far below what the field model, a mount's setting or the
+// platform's motion decide, while the mountings that reach them may lie far
+// apart (mirror images, rings of equal mountings), and which of them a
+// search met first would otherwise depend on the order of the lines.
+constexpr double kEqualSignal = 0.001;
+
+// The rule that picks one answer among equally good mountings: the plainer
+// one has the smaller |tilt| + |rotation|; on a tie, a tilt of 0 or more;
+// then a rotation of 0 or more; then the smaller |tilt|. No two mountings of
+// the kMountingStep lattice tie.
+// @return whether a is plainer than b; both on the kMountingStep lattice
+bool PlainerMounting(const Mounting& a, const Mounting& b);
+
+// The answer for a survey: among the mountings of the kMountingStep lattice
+// whose worst signal over the lines lies within kEqualSignal of the best
+// there, the plainest (PlainerMounting). Every axis is reached (a mounting
+// and the one with tilt negated and rotation turned by 180 degrees hold the
+// same axis end for end, which the signal does not see, so rotations
+// -90..90 suffice); a one-axis sensor turns by its rotation only. The lines
+// count as a set of lines each flown both ways: in any order, reversed or
+// repeated they give the same mounting.
 //
 // A branch-and-bound search: the axis turns by at most
 // |d tilt| + cos(tilt) |d rotation| within a box of mountings, the angle B
 // between field and axis by no more, and so the worst signal |sin 2B| in the
 // box is bounded from its value at the box's centre. Boxes that cannot beat
 // the best mounting found are dropped; the rest are halved down to single
-// mountings, so the answer is the lattice's best, not an estimate.
+// mountings, so the best is the lattice's best, not an estimate. A second
+// pass opens boxes plainest first and stops at the first single mounting
+// within kEqualSignal of it.
 MountingChoice FindBestMounting(int sensorType, const std::vector<SurveyLine>& lines);
 
 // The signal at which the field stays minAngle degrees clear of the sensor

@@ -1,6 +1,7 @@
 #include "view3d/Mag3DModel.h"
 
 #include "common/Trace.h"
+#include "solutions/Sensor.h"
 #include "view3d/GlHeaders.h"
 #include "view3d/SensorTexture.h"
 
@@ -11,7 +12,6 @@ namespace {
 
 enum { kForward = 0, kRight = 1, kDown = 2 };
 constexpr int kSlices = 16, kStacks = 16;
-constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kRadToDeg = 57.29577951308232;
 
 void SetColour(const int c[3])
@@ -68,11 +68,14 @@ CMag3DModel::~CMag3DModel() = default;
 void CMag3DModel::SetSensorDirection(double decl, double incl)
 {
     Trace("decl=%lf incl=%lf\n", decl, incl);
-    decl *= kDegToRad;
-    incl *= kDegToRad;
-    m_sensorAxis[0] = std::cos(incl);
-    m_sensorAxis[1] = -std::sin(decl) * std::sin(incl);
-    m_sensorAxis[2] = std::cos(decl) * std::sin(incl);
+    // The axis the signal model uses. In model coordinates (Forward = -X,
+    // Right = -Z, Down = -Y) its upper end, -axis, lies at X = forward,
+    // Y = down, Z = right; stored in the order X, Z, Y that is forward,
+    // right, down. The body's texture keeps its base at the upper end.
+    const SensorAxis axis = AxisAtPolarAngle(incl, decl);
+    m_sensorAxis[0] = axis.forward;
+    m_sensorAxis[1] = axis.right;
+    m_sensorAxis[2] = axis.down;
 }
 
 std::uint32_t CMag3DModel::PrepareGl()

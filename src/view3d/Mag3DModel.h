@@ -34,7 +34,8 @@ public:
     virtual ~CMag3DModel();
 
     // Sets the sensor axis from the user's rotation `decl` and the polar angle
-    // `incl` (90 - tilt; 90 for the one-axis sensor), both in degrees, and
+    // `incl` (90 - tilt; 90 for the one-axis sensor), both in degrees, as
+    // AxisAtPolarAngle (solutions/Sensor.h) gives it to the signal model, and
     // writes the trace line "decl=%lf incl=%lf".
     void SetSensorDirection(double decl, double incl);
     // One-time rendering state and the texture load; needs the context current
@@ -56,7 +57,7 @@ public:
     float m_axisLineLength;
     float m_arrowHeadLength;
     float m_arrowShaftRadius;
-    double m_sensorAxis[3];   // unit vector, stored as X, Z, Y
+    double m_sensorAxis[3];   // unit vector, -SensorAxis in model coordinates, stored as X, Z, Y
     float m_bodyRadius;
     float m_bodyLength;
     int m_fullDetail;         // 0 while a drag is drawn simplified

@@ -210,10 +210,109 @@ TEST_F(WorkflowTest, SolutionRefusesASiteThatIsNoPlaceOnEarth)
             EXPECT_EQ(m_boxes, QStringList{c.refusal});
             EXPECT_EQ(HelpText(*dialog), c.refusal);
         } else {
-            EXPECT_EQ(HelpText(*dialog), "Mount upright") << c.latitude << " " << c.longitude;
-            EXPECT_TRUE(m_boxes.isEmpty());
+            // The pole lies in the model's blackout zone, which the note
+            // and a box then tell (SolutionTellsTheModelsWarnings).
+            EXPECT_TRUE(HelpText(*dialog).startsWith("Mount upright")) << c.latitude << " " << c.longitude;
+            for (const QString& box : m_boxes)
+                EXPECT_FALSE(box.contains("no solution")) << box.toStdString();
         }
     }
+}
+
+// Where the model is not to be trusted SOLUTION says so as tylo-plan does,
+// after the note: named in the instruction box, in full in its tool tip; in
+// the blackout zone, where the magnetic heading the lookup used is
+// unreliable, a box says so too.
+TEST_F(WorkflowTest, SolutionTellsTheModelsWarnings)
+{
+    const struct {
+        const char* name;
+        double latitude, longitude;
+        int west;
+        double modelYear;
+        const char* brief; // in the instruction box; nullptr: no warning
+        const char* full;  // in its tool tip
+        bool box;
+    } cases[] = {
+        {"blackout zone", 86, 140, 0, 2026.0, "blackout zone of a magnetic pole.",
+         "the site lies in the model's blackout zone", true},
+        {"caution zone", 78, 100, 1, 2026.0, "caution zone of a magnetic pole.",
+         "the site lies in the model's caution zone", false},
+        {"a date the model does not cover", 50, 10, 0, 2024.5, "2024.50 is outside WMM-2025's years.",
+         "the year 2024.50 lies outside WMM-2025's validity", false},
+        {"none", 50, 10, 0, 2026.0, nullptr, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_boxes.clear();
+        TheApp().m_settings.modelYear = c.modelYear;
+        auto dialog = Open([&](CTyloDlg& d) {
+            d.latitude = c.latitude;
+            d.longitude = c.longitude;
+            d.west = c.west;
+        });
+        Click(*dialog, CTyloDlg::IDOK);
+        const QString help = HelpText(*dialog);
+        const QString tip = dialog->GetDlgItem(CTyloDlg::IDC_HELP_TEXT)->toolTip();
+        if (c.brief) {
+            EXPECT_EQ(help, QStringLiteral("Mount upright Warning: ") + c.brief);
+            EXPECT_TRUE(tip.startsWith(QStringLiteral("Mount upright Warning: the "))) << tip.toStdString();
+            EXPECT_TRUE(tip.contains(c.full)) << tip.toStdString();
+        } else {
+            EXPECT_EQ(help, "Mount upright");
+            EXPECT_EQ(tip, "");
+        }
+        ASSERT_EQ(m_boxes.size(), c.box ? 1 : 0);
+        if (c.box) {
+            EXPECT_TRUE(m_boxes[0].startsWith(QStringLiteral("Warning: ") + "the horizontal field is"))
+                << m_boxes[0].toStdString();
+            EXPECT_TRUE(m_boxes[0].contains(c.full)) << m_boxes[0].toStdString();
+        }
+    }
+}
+
+// The note answers the inputs it was made for: once any of them changes it
+// says so, until SOLUTION runs again.
+TEST_F(WorkflowTest, TheNoteIsMarkedAsThePreviousInputsOnceTheyChange)
+{
+    auto dialog = OpenAt(50, 10);
+    Click(*dialog, CTyloDlg::IDOK);
+    ASSERT_EQ(HelpText(*dialog), "Mount upright");
+    const QString marked = QStringLiteral("For the previous inputs: Mount upright");
+    const struct {
+        const char* name;
+        std::function<void()> change, undo;
+    } changes[] = {
+        {"heading", [&] { Type(Edit(*dialog, CTyloDlg::IDC_HEADING), "30"); },
+         [&] { Type(Edit(*dialog, CTyloDlg::IDC_HEADING), "0"); }},
+        {"tilt", [&] { Type(Edit(*dialog, CTyloDlg::IDC_TILT), "44"); },
+         [&] { Type(Edit(*dialog, CTyloDlg::IDC_TILT), "45"); }},
+        {"rotation", [&] { Type(Edit(*dialog, CTyloDlg::IDC_ROTATION), "-30"); },
+         [&] { Type(Edit(*dialog, CTyloDlg::IDC_ROTATION), "30"); }},
+        {"latitude", [&] { Type(Edit(*dialog, CTyloDlg::IDC_LATITUDE), "50.5"); },
+         [&] { Type(Edit(*dialog, CTyloDlg::IDC_LATITUDE), "50"); }},
+        {"hemisphere", [&] { Combo(*dialog, CTyloDlg::IDC_EAST_WEST)->setCurrentIndex(1); },
+         [&] { Combo(*dialog, CTyloDlg::IDC_EAST_WEST)->setCurrentIndex(0); }},
+        {"sensor", [&] { Combo(*dialog, CTyloDlg::IDC_SENSOR_TYPE)->setCurrentIndex(1); },
+         [&] { Combo(*dialog, CTyloDlg::IDC_SENSOR_TYPE)->setCurrentIndex(0); }},
+        {"a site picked on a map", [&] { dialog->SetSiteFromMap(12, 50, 0); },
+         [&] { dialog->SetSiteFromMap(10, 50, 0); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_EQ(HelpText(*dialog), marked);
+        c.undo();
+        EXPECT_EQ(HelpText(*dialog), "Mount upright");
+    }
+
+    Type(Edit(*dialog, CTyloDlg::IDC_HEADING), "30");
+    EXPECT_EQ(HelpText(*dialog), marked);
+    Click(*dialog, CTyloDlg::IDOK);
+    EXPECT_EQ(HelpText(*dialog), "Mount upright");
+    Click(*dialog, CTyloDlg::IDC_START_OVER);
+    Type(Edit(*dialog, CTyloDlg::IDC_HEADING), "60");
+    EXPECT_EQ(HelpText(*dialog), kStepTexts[0]);
 }
 
 TEST_F(WorkflowTest, NextLeadsThroughTheStepsAndSolvesOnTheFourthPress)

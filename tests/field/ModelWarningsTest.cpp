@@ -56,4 +56,10 @@ TEST(ModelWarnings, TextsNameTheLimits)
     EXPECT_NE(w[2].text.find("blackout zone"), std::string::npos) << w[2].text;
     EXPECT_NE(w[2].text.find("mounting"), std::string::npos) << w[2].text;
     EXPECT_NE(ModelWarnings(model, 2026, 0, 3000)[0].text.find("caution zone"), std::string::npos);
+    // The brief forms name them in a few words.
+    for (const ModelWarning& warning : w)
+        EXPECT_LT(warning.brief.size(), 45u) << warning.brief;
+    EXPECT_NE(w[0].brief.find("2031.50"), std::string::npos) << w[0].brief;
+    EXPECT_NE(w[2].brief.find("blackout zone"), std::string::npos) << w[2].brief;
+    EXPECT_NE(ModelWarnings(model, 2026, 0, 3000)[0].brief.find("caution zone"), std::string::npos);
 }

@@ -215,10 +215,11 @@ TEST_F(PlanDiagram, WithoutTiltAndRotationItDrawsWhatSolveRecommends)
                             given}))
                   .exitCode,
               0);
+    // Level and across the line: drawn, and not usable there.
     ASSERT_EQ(RunPlan(Line({"--sensor", "Generic", "--tilt", "0", "--rotation", "90", "--out",
                             other}))
                   .exitCode,
-              0);
+              3);
     const QImage a(QString::fromStdString(recommended)), b(QString::fromStdString(given)),
         c(QString::fromStdString(other));
     ASSERT_FALSE(a.isNull());
@@ -251,7 +252,8 @@ TEST_F(PlanDiagram, BadArgumentsExitTwoWithOneLineAndWriteNothing)
         {"--sensor", "Generic", "--out", Path("bad.pdf"), "--size", "436x284"},
         {"--sensor", "Generic", "--out", png, "--tilt", "10"},          // tilt without rotation
         {"--sensor", "Generic", "--out", png, "--rotation", "10"},      // only an Orlan may
-        {"--sensor", "generic", "--out", png},
+        {"--sensor", "Generic", "--out", png, "--min-angle", "20"},      // judges only a given mounting
+        {"--sensor", "Generic", "--out", png, "--tilt", "0", "--rotation", "0", "--min-angle", "46"},
         {"--out", png},                                                 // no --sensor
         {"--sensor", "Generic", "--out", png, "--heading", "40"},       // given twice
     };
@@ -302,4 +304,51 @@ TEST_F(PlanDiagram, NoRecommendedMountingExitsThreeWithoutAPicture)
     EXPECT_EQ(run.exitCode, 3) << run.err;
     EXPECT_NE(run.err.find("Nothing-fits"), std::string::npos) << run.err;
     EXPECT_FALSE(Exists(png));
+}
+
+// A script that checks the exit code must not pass a mounting that fails on
+// the line: exit 3, the picture written all the same, one line saying why.
+TEST_F(PlanDiagram, AnUnusableMountingExitsThreeWithThePictureWritten)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+        int exitCode;
+        const char* mention;
+    };
+    const auto at = [](const char* lon, const char* lat, const char* heading, std::vector<std::string> extra) {
+        std::vector<std::string> args = {"diagram", "--lon", lon, "--lat", lat, "--heading", heading,
+                                         "--year", "2026.5", "--model", kModel};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    };
+    const std::vector<Case> cases = {
+        // The table's own flag: a one-axis sensor on a line near magnetic
+        // north-south by the magnetic equator.
+        {"recommended, unusable", at("78", "10", "0", {"--sensor", "orlan"}), 3, "Unusable"},
+        // A rotated mounting works one way only: 0.89 eastbound, 0.08 westbound.
+        {"eastbound", at("10", "45", "90", {"--sensor", "Generic", "--tilt", "0", "--rotation", "30"}), 3, "0.080"},
+        {"westbound", at("10", "45", "270", {"--sensor", "Generic", "--tilt", "0", "--rotation", "30"}), 3, "0.080"},
+        // Judged by --min-angle as plan judges: sin 4 degrees is below 0.081.
+        {"narrow dead zones",
+         at("10", "45", "90", {"--sensor", "Generic", "--tilt", "0", "--rotation", "30", "--min-angle", "2"}), 0, ""},
+        {"mirrored mounting", at("10", "45", "90", {"--sensor", "Generic", "--tilt", "0", "--rotation", "-30"}), 3, ""},
+        {"level and across", at("10", "45", "90", {"--sensor", "GENERIC", "--tilt", "0", "--rotation", "0"}), 0, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string png = Path("case" + std::to_string(n++) + ".png");
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--out", png});
+        const PlanRun run = RunPlan(args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.err;
+        EXPECT_TRUE(Exists(png)) << c.name;
+        if (c.exitCode == 3) {
+            EXPECT_NE(run.err.find(c.mention), std::string::npos) << c.name << ": " << run.err;
+            EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+        } else {
+            EXPECT_EQ(run.err, "") << c.name;
+        }
+    }
 }

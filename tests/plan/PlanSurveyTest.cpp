@@ -5,7 +5,9 @@
 #include "reference/ReferenceField.h"
 #include "reference/ReferenceSignal.h"
 
+#include <array>
 #include <cmath>
+#include <sstream>
 
 using namespace plantest;
 using Json = nlohmann::ordered_json;
@@ -181,6 +183,7 @@ TEST(PlanSurvey, BadArgumentsExitWith2)
         {"plan", "--lon", "11", "--lat", "48", "--sensor", "Generic", "--heading", "0", "--min-angle", "50"},
         {"plan", "--lon", "11", "--lat", "48", "--sensor", "Generic", "--heading", "0", "--heading", "east"},
         {"plan", "--lon", "11", "--lat", "48", "--heading", "0"},
+        {"plan", "--lon", "11", "--lat", "48", "--sensor", "gen", "--heading", "0"},
         {"plan", "--csv", "--sensor", "Generic", "--lon", "11"},
         {"plan", "--csv", "--sensor", "Generic", "--json"},
     };
@@ -252,6 +255,131 @@ TEST(PlanSurvey, CsvLinesAcross180DegreesGetOneMounting)
         EXPECT_NE(bad.err.find("line 3: "), std::string::npos) << c.row << "\n" << bad.err;
         EXPECT_NE(bad.err.find(c.mention), std::string::npos) << c.row << "\n" << bad.err;
     }
+}
+
+namespace {
+
+// The point `km` along the great circle from (lon, lat) on heading, on a
+// sphere of Earth's mean radius: "lon,lat" with the given decimal mark.
+std::string Along(double lon, double lat, double heading, double km, char decimal)
+{
+    const double k = M_PI / 180, d = km / 6371.0, h = heading * k, p = lat * k;
+    const double p2 = std::asin(std::sin(p) * std::cos(d) + std::cos(p) * std::sin(d) * std::cos(h));
+    const double l2 = lon * k + std::atan2(std::sin(h) * std::sin(d) * std::cos(p), std::cos(d) - std::sin(p) * std::sin(p2));
+    std::string text = FormatC("%.10f", l2 / k) + (decimal == ',' ? ";" : ",") + FormatC("%.10f", p2 / k);
+    if (decimal == ',')
+        for (char& c : text)
+            if (c == '.')
+                c = ',';
+    return text;
+}
+
+} // namespace
+
+// One survey, one answer: its lines given as headings at the site or as a
+// CSV of lines through it, in any order, reversed, split or repeated, with
+// commas or with semicolons and decimal commas as spreadsheets write them.
+TEST(PlanSurvey, OneSurveyOneMountingInEveryFormOfItsLines)
+{
+    // Finland, where 38.1/24.1, 18.6/-40.7 and -18.6/40.7 are within a
+    // thousandth of each other: which is best by a hair turns with the field
+    // of the lines' midpoints.
+    const double lon = 26, lat = 64;
+    const std::vector<std::string> common = {"--year", "2026.9", "--model", kModel};
+    const auto site = [&](std::vector<std::string> headings) {
+        std::vector<std::string> args = {"plan", "--lon", "26", "--lat", "64", "--sensor", "Generic", "--json"};
+        for (const std::string& h : headings)
+            args.insert(args.end(), {"--heading", h});
+        args.insert(args.end(), common.begin(), common.end());
+        const PlanRun run = RunPlan(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const Json out = ParseJson(run);
+        return std::make_pair(out["tilt"].get<double>(), out["rotation"].get<double>());
+    };
+    const auto reference = site({"30", "120"});
+    EXPECT_EQ(site({"120", "30"}), reference);
+    EXPECT_EQ(site({"210", "-60", "30", "390"}), reference);
+
+    // Lines 20 km long centred on the site; a half is from an end to the site.
+    const auto line = [&](double heading, double from, double to, char decimal) {
+        return Along(lon, lat, heading, from, decimal) + (decimal == ',' ? ";" : ",") +
+               Along(lon, lat, heading, to, decimal) + "\n";
+    };
+    struct Form
+    {
+        const char* name;
+        std::vector<std::array<double, 3>> lines; // heading, from km, to km
+    };
+    const std::vector<Form> forms = {
+        {"as flown", {{30, -10, 10}, {120, -10, 10}}},
+        {"other order, reversed", {{120, 10, -10}, {30, -10, 10}}},
+        {"split", {{30, -10, 0}, {30, 0, 10}, {120, -10, 0}, {120, 0, 10}}},
+        {"repeated", {{30, -10, 10}, {120, -10, 10}, {30, 10, -10}, {120, -10, 10}}},
+    };
+    for (const Form& form : forms) {
+        for (char decimal : {'.', ','}) {
+            SCOPED_TRACE(testing::Message() << form.name << ", decimal " << decimal);
+            std::string csv = decimal == ',' ? "start_lon;start_lat;end_lon;end_lat\r\n" : "start_lon,start_lat,end_lon,end_lat\n";
+            for (const auto& l : form.lines)
+                csv += line(l[0], l[1], l[2], decimal);
+            std::vector<std::string> args = {"plan", "--csv", "--sensor", decimal == ',' ? "generic" : "Generic"};
+            args.insert(args.end(), common.begin(), common.end());
+            const PlanRun run = RunPlan(args, csv);
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            const std::vector<std::string> rows = Lines(run.out);
+            ASSERT_EQ(rows.size(), form.lines.size() + 1) << run.out;
+            const char separator = decimal == ',' ? ';' : ',';
+            EXPECT_EQ(rows[0], FormatC("start_lon%cstart_lat%cend_lon%cend_lat%cheading%csignal_forward%csignal_reverse%c"
+                                       "usable%ctilt%crotation%cworst_signal%cmargin%cwarning",
+                                       separator, separator, separator, separator, separator, separator, separator,
+                                       separator, separator, separator, separator, separator));
+            std::vector<std::string> f;
+            std::stringstream cells(rows[1]);
+            for (std::string cell; std::getline(cells, cell, separator);)
+                f.push_back(cell);
+            ASSERT_EQ(f.size(), 12u) << rows[1]; // the warning cell is empty
+            for (std::string& cell : f)
+                for (char& c : cell)
+                    if (c == decimal)
+                        c = '.';
+            // The tests run under a German locale: read numbers in the C locale.
+            const auto number = [](const std::string& text) {
+                double value = NAN;
+                EXPECT_TRUE(ScanDouble(text, value)) << text;
+                return value;
+            };
+            EXPECT_EQ(std::make_pair(number(f[8]), number(f[9])), reference);
+            // One line on standard error says what was read and found.
+            EXPECT_EQ(run.err, FormatC("tylo-plan: %zu lines read; tilt %g deg, rotation %g deg; worst "
+                                       "signal %.3f: usable\n",
+                                       form.lines.size(), reference.first, reference.second, number(f[10])));
+        }
+    }
+}
+
+// Every heading printed lies in 0..360, 360 not included: one direction,
+// one form.
+TEST(PlanSurvey, HeadingsArePrintedFrom0To360)
+{
+    const std::string input = "start_lon,start_lat,end_lon,end_lat\n"
+                              "-10,0,-10,1\n"     // north
+                              "10,1,10,0\n"       // south
+                              "1,0,0,0\n"         // west
+                              "-100,-20,-101,-21\n"
+                              "179.5,10,-179.5,10\n";
+    const PlanRun run = RunPlan({"plan", "--csv", "--sensor", "Generic", "--year", "2026", "--model", kModel}, input);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> rows = Lines(run.out);
+    ASSERT_EQ(rows.size(), 6u) << run.out;
+    const std::string expected[] = {"0", "180", "270", "223.1256095", "90"};
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(Split(rows[i + 1])[4], expected[i]) << rows[i + 1];
+
+    const PlanRun text = RunPlan({"plan", "--lon", "11.6", "--lat", "48.1", "--sensor", "Generic", "--heading", "-30",
+                                  "--heading", "-180", "--heading", "359.999", "--year", "2026", "--model", kModel});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    for (const char* row : {"\n 330.00 ", "\n 180.00 ", "\n   0.00 "})
+        EXPECT_NE(text.out.find(row), std::string::npos) << row << "\n" << text.out;
 }
 
 TEST(PlanWarnings, EveryCommandWarnsWhereTheModelIsOutOfItsDepth)

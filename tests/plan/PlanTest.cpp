@@ -118,7 +118,7 @@ TEST(PlanErrors, BadArgumentsAndRowsGiveOneLineAndExitCode2)
         {{"field", "--csv", "--model", kModel}, "latitude,longitude\n1,2\nx,3\n", "line 3"},
         {{"field", "--csv", "--model", kModel}, "latitude,longitude\n1\n", "line 2"},
         {{"field", "--csv", "--model", kModel}, "", "empty"},
-        {{"solve", "--lon", "1", "--lat", "2", "--heading", "0", "--sensor", "generic"}, "", "--sensor"},
+        {{"solve", "--lon", "1", "--lat", "2", "--heading", "0", "--sensor", "Generics"}, "", "--sensor"},
         {{"signal", "--lon", "1", "--lat", "2", "--tilt", "0"}, "", "--rotation"},
     };
     for (const Case& c : cases) {
@@ -200,6 +200,25 @@ TEST(PlanSolve, RecommendsAMountingThatWorksBothWays)
     EXPECT_EQ(JsonNumber(run.out, "usable"), 1);
     for (const char* key : {"area", "label", "note", "tilt", "rotation", "total_field", "inclination"})
         EXPECT_NE(run.out.find(std::string("\"") + key + "\": "), std::string::npos) << key;
+}
+
+// A script that checks the exit code must not take a mounting the table
+// marks unusable: a one-axis sensor on a line near magnetic north-south by
+// the magnetic equator. The answer is still written.
+TEST(PlanSolve, AMountingMarkedUnusableExitsThreeWithItsAnswer)
+{
+    const std::vector<std::string> args = {"solve", "--lon", "78", "--lat", "10", "--heading", "0",
+                                           "--sensor", "Orlan", "--year", "2026", "--model", kModel};
+    const PlanRun text = RunPlan(args);
+    EXPECT_EQ(text.exitCode, 3) << text.err;
+    EXPECT_NE(text.out.find("usable            no\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("note              Unusable"), std::string::npos) << text.out;
+    std::vector<std::string> json = args;
+    json.push_back("--json");
+    const PlanRun run = RunPlan(json);
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(JsonNumber(run.out, "usable"), 0);
+    EXPECT_LT(JsonNumber(run.out, "worst_signal"), 0.5);
 }
 
 TEST(PlanSolve, NothingFoundGivesTheNoSolutionTextAndExitCode3)

@@ -16,12 +16,8 @@
 
 namespace {
 
-// The best worst signal found by looking everywhere: every whole degree of
-// tilt -90..90 and rotation -180..180, then every 0.1 degree within half a
-// degree of each whole-degree mounting that could hide the best. The signal
-// moves by at most 2 per radian the axis turns, so the best of all lies
-// within reach of such a mounting, and within 0.05 degree of tilt and of
-// rotation from a mounting looked at: the result is within 0.0035 of it.
+// A mounting's worst signal over the lines, each flown both ways, by the
+// reference formula.
 std::vector<reference::Line> ReferenceLines(const std::vector<SurveyLine>& lines)
 {
     std::vector<reference::Line> out;
@@ -35,6 +31,12 @@ double ReferenceWorst(int sensorType, const Mounting& m, const std::vector<Surve
     return reference::WorstSignal(ReferenceLines(lines), m.tilt, m.rotation, sensorType == kOrlanSensor);
 }
 
+// The best worst signal found by looking everywhere: every whole degree of
+// tilt -90..90 and rotation -180..180, then every 0.1 degree within half a
+// degree of each whole-degree mounting that could hide the best. The signal
+// moves by at most 2 per radian the axis turns, so the best of all lies
+// within reach of such a mounting, and within 0.05 degree of tilt and of
+// rotation from a mounting looked at: the result is within 0.0035 of it.
 double BruteForceBest(int sensorType, const std::vector<SurveyLine>& surveyLines)
 {
     const std::vector<reference::Line> lines = ReferenceLines(surveyLines);
@@ -111,8 +113,8 @@ TEST(MountingSearch, WithinAFewThousandthsOfTheBestThatExists)
                   << " at tilt " << choice.mounting.tilt << ", rotation " << choice.mounting.rotation << "\n";
         largestShortfall = std::max(largestShortfall, best - choice.worstSignal);
         // The search finds the best of the 0.1-degree lattice the brute force
-        // looks at part of: nothing there is better.
-        EXPECT_GE(choice.worstSignal, best - 1e-12) << c.name;
+        // looks at part of, or a plainer mounting as good within kEqualSignal.
+        EXPECT_GE(choice.worstSignal, best - kEqualSignal - 1e-12) << c.name;
         // No better than the best there is: the value is the mounting's own.
         EXPECT_LE(choice.worstSignal, best + 0.0035) << c.name;
         EXPECT_NEAR(choice.worstSignal, ReferenceWorst(c.sensor, choice.mounting, c.lines), 1e-12) << c.name;
@@ -127,7 +129,7 @@ TEST(MountingSearch, WithinAFewThousandthsOfTheBestThatExists)
     RecordProperty("largest_shortfall", std::to_string(largestShortfall));
 }
 
-TEST(MountingSearch, OfEquallyGoodMountingsThePlainerWins)
+TEST(MountingSearch, OfEquallyGoodMountingsThePlainestWins)
 {
     struct Case
     {
@@ -137,30 +139,125 @@ TEST(MountingSearch, OfEquallyGoodMountingsThePlainerWins)
         Mounting expected;
         double worst;
     };
+    // |sin 2B| >= 0.999 - 1e-12 holds for B within 45 -+ 1.2814 degrees: the
+    // lattice's first angle within that is 43.8 (0.999123).
+    const double atEdge = std::sin(2 * 43.8 * M_PI / 180);
     const std::vector<Case> cases = {
         // At the magnetic equator a line along magnetic north has the field
         // along the line both ways: every axis 45 degrees off the line gives
-        // full signal, whatever its rotation.
-        {"a ring of best mountings", kGenericSensor, AtSite(0, 0, {0}), {45, 0}, 1.0},
+        // full signal, whatever its rotation; 43.8 is as good.
+        {"a ring of best mountings", kGenericSensor, AtSite(0, 0, {0}), {43.8, 0}, atEdge},
         // A one-axis sensor across that line sees no field at any rotation.
         {"nothing to gain", kOrlanSensor, AtSite(0, 0, {0}), {0, 0}, 0.0},
-        // Along and across magnetic north at the equator: only an axis level
-        // and 45 degrees off both lines gives full signal on both.
-        {"two rings meet", kGenericSensor, AtSite(0, 0, {0, 90}), {45, 90}, 1.0},
         // A vertical field: every axis 45 degrees off the vertical, whatever
-        // the line; the plainest leans by its rotation only.
-        {"a ring about the vertical", kGenericSensor, AtSite(0, 90, {0, 90}), {0, 45}, 1.0},
+        // the line. Tilt t and rotation r lean the axis by less than t + r,
+        // so the plainest leans by one of them only: by the rotation, the
+        // smaller tilt.
+        {"a ring about the vertical", kGenericSensor, AtSite(0, 90, {0, 90}), {0, 43.8}, atEdge},
         // No lines: every mounting is as good as any other.
         {"no lines", kGenericSensor, {}, {0, 0}, 1.0},
         // Mirror images: a line across magnetic north at the equator is met
-        // alike by rotations r and -r.
-        {"mirror images", kOrlanSensor, AtSite(0, 0, {90}), {0, 45}, 1.0},
+        // alike by rotations r and -r; the plus sign wins.
+        {"mirror images", kOrlanSensor, AtSite(0, 0, {90}), {0, 43.8}, atEdge},
+        {"mirror images, south", kOrlanSensor, AtSite(0, 0, {-90}), {0, 43.8}, atEdge},
     };
     for (const Case& c : cases) {
         const MountingChoice choice = FindBestMounting(c.sensor, c.lines);
         EXPECT_NEAR(choice.mounting.tilt, c.expected.tilt, 1e-9) << c.name;
         EXPECT_NEAR(choice.mounting.rotation, c.expected.rotation, 1e-9) << c.name;
         EXPECT_NEAR(choice.worstSignal, c.worst, 1e-9) << c.name;
+    }
+}
+
+TEST(MountingSearch, PlainerMountingRule)
+{
+    struct Case
+    {
+        Mounting plainer, other;
+    };
+    const Case cases[] = {
+        {{10, 20}, {0, 30.1}},   // smaller |tilt| + |rotation|
+        {{-30, 0}, {0, 30.1}},
+        {{30, -10}, {-30, 10}},  // then a tilt of 0 or more
+        {{0, -40}, {-10, 30}},
+        {{20, 10}, {20, -10}},   // then a rotation of 0 or more
+        {{10, 20}, {20, 10}},    // then the smaller |tilt|
+        {{0, 0}, {0.1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.plainer.tilt << "/" << c.plainer.rotation << " against "
+                                        << c.other.tilt << "/" << c.other.rotation);
+        EXPECT_TRUE(PlainerMounting(c.plainer, c.other));
+        EXPECT_FALSE(PlainerMounting(c.other, c.plainer));
+        EXPECT_FALSE(PlainerMounting(c.plainer, c.plainer));
+    }
+}
+
+// The answer of the search against every mounting of the lattice looked at:
+// the best worst signal there, and the plainest within kEqualSignal of it.
+TEST(MountingSearch, TheAnswerIsThePlainestOfTheEquallyGoodOnTheWholeLattice)
+{
+    struct Case
+    {
+        const char* name;
+        int sensor;
+        std::vector<SurveyLine> lines;
+    };
+    const std::vector<Case> cases = {
+        // 64 N 26 E, lines at 30 and 120: far-apart mountings within a
+        // thousandth of each other (38.1/24.1, 18.6/-40.7, -18.6/40.7).
+        {"lines and tie-lines, Finland", kGenericSensor, AtSite(12.47, 75.86, {30, 120})},
+        {"two rings meet", kGenericSensor, AtSite(0, 0, {0, 90})},
+        {"lines and tie-lines, south", kGenericSensor, AtSite(-12, -30, {90, 0})},
+        {"one-axis, lines and tie-lines", kOrlanSensor, AtSite(-15.54, -24.72, {20, 110})},
+    };
+    for (const Case& c : cases) {
+        const int tiltLimit = c.sensor == kOrlanSensor ? 0 : 900;
+        std::vector<double> worst;
+        double best = 0;
+        for (int t = -tiltLimit; t <= tiltLimit; ++t)
+            for (int r = -900; r <= 900; ++r) {
+                worst.push_back(ReferenceWorst(c.sensor, {t / 10.0, r / 10.0}, c.lines));
+                best = std::max(best, worst.back());
+            }
+        Mounting answer;
+        bool found = false;
+        std::size_t i = 0;
+        for (int t = -tiltLimit; t <= tiltLimit; ++t)
+            for (int r = -900; r <= 900; ++r, ++i) {
+                const Mounting m{t / 10.0, r / 10.0};
+                if (worst[i] >= best - kEqualSignal && (!found || PlainerMounting(m, answer))) {
+                    answer = m;
+                    found = true;
+                }
+            }
+        const MountingChoice choice = FindBestMounting(c.sensor, c.lines);
+        std::cout << "[ measured ] " << c.name << ": best " << best << "; answer " << choice.mounting.tilt << "/"
+                  << choice.mounting.rotation << ", " << choice.worstSignal << "\n";
+        EXPECT_EQ(choice.mounting.tilt, answer.tilt) << c.name;
+        EXPECT_EQ(choice.mounting.rotation, answer.rotation) << c.name;
+        EXPECT_GE(choice.worstSignal, best - kEqualSignal) << c.name;
+    }
+}
+
+// One survey, one answer: the lines as a set, each flown both ways.
+TEST(MountingSearch, TheSameLinesInAnyFormGiveTheSameMounting)
+{
+    const SurveyLine a{12.47, 75.86, 30}, b{12.47, 75.86, 120}, c{13.1, 76.2, 75};
+    const std::vector<std::vector<SurveyLine>> forms = {
+        {b, a, c},
+        {c, b, a},
+        {{12.47, 75.86, 210}, b, c},                     // reversed
+        {a, {12.47, 75.86, -60}, {13.1, 76.2, -105}},    // reversed the other way
+        {a, b, c, a, b, c, c},                           // repeated
+        {{12.47, 75.86, 390}, {12.47, 75.86, 300}, c},   // beyond 360
+    };
+    const MountingChoice first = FindBestMounting(kGenericSensor, {a, b, c});
+    for (const std::vector<SurveyLine>& lines : forms) {
+        const MountingChoice choice = FindBestMounting(kGenericSensor, lines);
+        EXPECT_EQ(choice.mounting.tilt, first.mounting.tilt);
+        EXPECT_EQ(choice.mounting.rotation, first.mounting.rotation);
+        EXPECT_NEAR(choice.worstSignal, first.worstSignal, 1e-12);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "common/Trace.h"
 #include "maps/SignalModel.h"
 #include "reference/ReferenceSignal.h"
+#include "solutions/Sensor.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,47 @@ TEST(SignalModel, StaysDefinedWhereTheFieldRunsAlongTheAxis)
             ComputeSignal(d, inc, polar, rotation, 1.0, &value, 1);
             ASSERT_FALSE(std::isnan(value)) << "declination " << d << " inclination " << inc;
             EXPECT_NEAR(value, 0, 1e-6);
+        }
+    }
+}
+
+// Which way a crew turns the sensor for a mounting: where its lower end lies
+// with respect to the line and the direction of travel, and how far it leans
+// seen from behind.
+TEST(SensorAxis, WhereTheLowerEndLies)
+{
+    enum Side { kLeft = -1, kOnTheLine = 0, kRight = 1 };
+    enum Along { kBehind = -1, kAcross = 0, kAhead = 1 };
+    struct Case
+    {
+        int type;
+        double tilt, rotation;
+        Side side;
+        Along along;
+    };
+    const Case cases[] = {
+        {kGenericSensor, 0, 0, kOnTheLine, kAcross},
+        {kGenericSensor, 15, 40, kRight, kAhead}, // what SOLUTION gives at 64 N 26 E, heading 30
+        {kGenericSensor, 15, -40, kLeft, kAhead},
+        {kGenericSensor, -15, 40, kRight, kBehind},
+        {kGenericSensor, -30, -30, kLeft, kBehind},
+        {kGenericSensor, 40, 0, kOnTheLine, kAhead},
+        {kGenericSensor, 0, 30, kRight, kAcross},
+        {kGenericSensor, 0, -89, kLeft, kAcross},
+        {kOrlanSensor, 45, 30, kRight, kAcross}, // its tilt plays no part
+        {kOrlanSensor, -45, -30, kLeft, kAcross},
+    };
+    const auto sign = [](double v) { return std::fabs(v) < 1e-12 ? 0 : v > 0 ? 1 : -1; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " tilt " << c.tilt << " rotation " << c.rotation);
+        const SensorAxis axis = SensorAxisOf(c.type, c.tilt, c.rotation);
+        EXPECT_NEAR(std::hypot(axis.forward, axis.right, axis.down), 1, 1e-12);
+        EXPECT_GT(axis.down, 0); // the vector points to the lower end
+        EXPECT_EQ(sign(axis.right), c.side);
+        EXPECT_EQ(sign(axis.forward), c.along);
+        EXPECT_NEAR(std::atan2(axis.right, axis.down) * 180 / M_PI, c.rotation, 1e-9);
+        if (c.type == kGenericSensor) {
+            EXPECT_NEAR(std::asin(axis.forward) * 180 / M_PI, c.tilt, 1e-9);
         }
     }
 }

@@ -18,18 +18,23 @@ struct AxisCase
 {
     const char* name;
     double decl, incl;  // as the view passes them: rotation, 90 - tilt
-    double x, y, z;     // expected sensor axis
+    double x, y, z;     // expected sensor axis: its upper end
 };
 
-// Forward = -X, Right = -Z, Down = -Y.
+// Forward = -X, Right = -Z, Down = -Y. The vector stored points to the upper
+// end; the lower end, at -v, lies ahead for a positive tilt and to the right
+// (-Z) for a positive rotation.
 const AxisCase kAxisCases[] = {
     {"Upright", 0, 90, 0, 1, 0},           // rotation 0, tilt 0: along Down
     {"Tilt90", 0, 0, 1, 0, 0},              // along Forward
     {"Tilt90AnyRotation", 137, 0, 1, 0, 0},
-    {"Rotation90", 90, 90, 0, 0, -1},        // along Right
-    {"RotationMinus90", -90, 90, 0, 0, 1},
-    {"Rotation30Tilt60", 30, 30, std::cos(30 * M_PI / 180), std::cos(30 * M_PI / 180) * 0.5,
-     -0.25},
+    {"Rotation90", 90, 90, 0, 0, 1},         // along Right
+    {"RotationMinus90", -90, 90, 0, 0, -1},
+    {"Rotation30Tilt60", 30, 30, std::cos(30 * M_PI / 180), std::cos(30 * M_PI / 180) * 0.5, 0.25},
+    {"Rotation40Tilt15", 40, 75, std::sin(15 * M_PI / 180), std::cos(40 * M_PI / 180) * std::cos(15 * M_PI / 180),
+     std::sin(40 * M_PI / 180) * std::cos(15 * M_PI / 180)},
+    {"RotationMinus40TiltMinus15", -40, 105, -std::sin(15 * M_PI / 180),
+     std::cos(40 * M_PI / 180) * std::cos(15 * M_PI / 180), -std::sin(40 * M_PI / 180) * std::cos(15 * M_PI / 180)},
 };
 
 // Where R(turn) takes +Z.
@@ -76,7 +81,7 @@ TEST(Mag3DModel, SetSensorDirectionTracesInCLocale)
 TEST(Mag3DModel, BodyTurnLaysPlusZOntoMinusAxis)
 {
     CMag3DModel computed;
-    computed.SetSensorDirection(-90, 90); // +Z up to rounding
+    computed.SetSensorDirection(90, 90); // +Z up to rounding
     const double cases[][3] = {
         {0, 0, 1},
         {computed.AxisX(), computed.AxisY(), computed.AxisZ()},

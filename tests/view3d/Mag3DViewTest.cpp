@@ -184,6 +184,66 @@ TEST_F(ViewTest, SensorFollowsRotationAndTilt)
     }
 }
 
+// Where the sensor's lower end shows: body and axis-line pixels below the
+// centre, left of it less right of it (a few pixels either side of the
+// centre column left out). Positive: the lower end lies to the right.
+static int LowerEndLeaning(const QImage& frame)
+{
+    int leaning = 0;
+    for (int y = kCy + 10; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            if (std::abs(x - kCx) > 3 && IsBody(frame.pixel(x, y)))
+                leaning += x > kCx ? 1 : -1;
+    return leaning;
+}
+
+// The picture a crew copies agrees with the numbers: a positive rotation
+// swings the lower end to the right of the direction of travel, a positive
+// tilt puts it ahead. Seen from behind (the scene turned -90 degrees about
+// the vertical, as a drag of 270 px to the left turns it: Forward into the
+// screen, Right to the screen's right) and from the left-hand side (the
+// first camera: Forward to the screen's left).
+TEST_F(ViewTest, LowerEndLiesWhereTheSignalModelPutsIt)
+{
+    struct Case
+    {
+        const char* name;
+        int sensorType;
+        double tilt, rotation;
+        float rotY;
+        int side; // +1: the lower end on the screen's right, -1: left
+    };
+    const Case cases[] = {
+        {"FromBehindRotation40", 0, 15, 40, -90, 1},
+        {"FromBehindRotationMinus40", 0, 15, -40, -90, -1},
+        {"FromBehindOrlanRotation40", 1, 0, 40, -90, 1},
+        {"FromBehindOrlanRotationMinus40", 1, 0, -40, -90, -1},
+        {"FromTheLeftTilt30", 0, 30, 0, 0, -1},
+        {"FromTheLeftTiltMinus30", 0, -30, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dlg.sensorType = c.sensorType;
+        dlg.tilt = c.tilt;
+        dlg.rotation = c.rotation;
+        view.m_rotY = c.rotY;
+        const int leaning = LowerEndLeaning(Frame());
+        EXPECT_GT(leaning * c.side, 100) << leaning;
+    }
+}
+
+// The drag that turns the scene to look from behind.
+TEST_F(ViewTest, DragOf270PixelsLeftLooksFromBehind)
+{
+    QTest::mousePress(&view, Qt::LeftButton, {}, {300, 100});
+    Move({30, 100});
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, {30, 100});
+    EXPECT_FLOAT_EQ(view.m_rotY, -90.0f);
+    dlg.tilt = 15;
+    dlg.rotation = 40;
+    EXPECT_GT(LowerEndLeaning(Frame()), 100);
+}
+
 TEST_F(ViewTest, OrlanIgnoresTilt)
 {
     dlg.sensorType = 1;

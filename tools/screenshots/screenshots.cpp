@@ -13,6 +13,7 @@
 #include "dialog/TabControl.h"
 #include "dialog/TyloDlg.h"
 #include "maps/MagneticMap.h"
+#include "view3d/Mag3DView.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,6 +82,17 @@ void Type(CTyloDlg& dialog, int id, const char* text)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, QString::fromLatin1(text));
+}
+
+// A drag with the left button held, as a user turns the 3-D view.
+void Drag(QWidget* widget, QPoint from, QPoint to)
+{
+    QTest::mousePress(widget, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), widget->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &move);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+    Settle();
 }
 
 // A modal box the next action opens: saved, then closed with its default
@@ -144,6 +157,20 @@ void Tour(CTyloDlg& dialog)
     SaveNextModal("warning-unusable.png", dialog);
     Click(dialog.GetDlgItem(CTyloDlg::IDOK));
     Settle(800);
+
+    // Lines at 30 degrees in southern Finland: SOLUTION gives tilt 15 and
+    // rotation 40. The scene turned by a drag of 270 pixels to the left
+    // shows the sensor from behind, its lower end to the right.
+    Activate(dialog);
+    ClickTab(dialog, 0);
+    static_cast<QComboBox*>(dialog.GetDlgItem(CTyloDlg::IDC_SENSOR_TYPE))->setCurrentIndex(0);
+    Type(dialog, CTyloDlg::IDC_LATITUDE, "64");
+    Type(dialog, CTyloDlg::IDC_LONGITUDE, "26");
+    Type(dialog, CTyloDlg::IDC_HEADING, "30");
+    Click(dialog.GetDlgItem(CTyloDlg::IDOK));
+    Settle(500);
+    Drag(dialog.View(), QPoint(350, 140), QPoint(80, 140));
+    Save(dialog.View(), "sensor-from-behind.png");
 
     // The about box, from F1.
     Activate(dialog);
