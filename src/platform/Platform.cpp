@@ -33,23 +33,6 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool WriteAll(int fd, const std::string& bytes)
-{
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // A new file beside the target with a name nobody can have prepared for us:
 // O_EXCL with O_NOFOLLOW refuses anything already there, link or not.
 int CreateTemporaryBeside(const std::string& path, std::string& tempPath)
@@ -78,6 +61,24 @@ std::string SizeText(std::size_t bytes)
     else
         std::snprintf(text, sizeof text, "%zu bytes", bytes);
     return text;
+}
+
+// Why path may not be replaced, or empty when it may: what stands there
+// must be a regular file this process may write, or nothing.
+std::string RefusalOf(const std::string& path)
+{
+    struct stat info{};
+    if (lstat(path.c_str(), &info) != 0)
+        return errno == ENOENT ? std::string() : std::strerror(errno);
+    // A link is neither followed (its target may be a device, or a file
+    // elsewhere) nor replaced by a plain file without a word.
+    if (S_ISLNK(info.st_mode))
+        return "a symbolic link, not a regular file";
+    if (!S_ISREG(info.st_mode))
+        return "not a regular file";
+    if (access(path.c_str(), W_OK) != 0)
+        return std::strerror(errno);
+    return {};
 }
 
 void SyncFolder(const std::string& folder)
@@ -152,14 +153,18 @@ bool FolderWritable(const std::string& path)
            && access(path.c_str(), W_OK | X_OK) == 0;
 }
 
-bool CanReplaceFile(const std::string& path)
+bool CanReplaceFile(const std::string& path, std::string* why)
 {
-    if (path.empty() || !FolderWritable(FolderOf(path)))
-        return false;
-    struct stat info{};
-    if (lstat(path.c_str(), &info) != 0)
-        return errno == ENOENT;
-    return S_ISREG(info.st_mode) && access(path.c_str(), W_OK) == 0;
+    std::string refusal;
+    if (path.empty() || path.find('\0') != std::string::npos)
+        refusal = "not a file name";
+    else
+        refusal = RefusalOf(path);
+    if (refusal.empty() && access(FolderOf(path).c_str(), W_OK | X_OK) != 0)
+        refusal = std::strerror(errno);
+    if (why)
+        *why = refusal;
+    return refusal.empty();
 }
 
 FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes,
@@ -223,17 +228,45 @@ FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t 
     return FileRead::Read;
 }
 
-bool ReplaceFile(const std::string& path, const std::string& bytes)
+FileReplacement::~FileReplacement()
 {
-    if (!CanReplaceFile(path))
-        return false;
+    if (m_fd >= 0)
+        close(m_fd);
+    if (!m_temporary.empty())
+        unlink(m_temporary.c_str());
+}
+
+bool FileReplacement::Fail(std::string* why, const std::string& reason)
+{
+    if (why)
+        *why = reason;
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+    if (!m_temporary.empty())
+        unlink(m_temporary.c_str());
+    m_temporary.clear();
+    return false;
+}
+
+bool FileReplacement::Begin(const std::string& path, std::string* why)
+{
+    Fail(nullptr, {}); // whatever an earlier Begin left
+    m_error = 0;
+    m_path = path;
+    if (path.empty() || path.find('\0') != std::string::npos)
+        return Fail(why, "not a file name");
+    if (const std::string refusal = RefusalOf(path); !refusal.empty())
+        return Fail(why, refusal);
     struct stat previous{};
     const bool existed = lstat(path.c_str(), &previous) == 0;
 
-    std::string tempPath;
-    const int fd = CreateTemporaryBeside(path, tempPath);
-    if (fd < 0)
-        return false;
+    m_fd = CreateTemporaryBeside(path, m_temporary);
+    if (m_fd < 0) {
+        const int error = errno;
+        m_temporary.clear();
+        return Fail(why, std::strerror(error));
+    }
     // A folder that its group shares (set-group-ID, so new files take its
     // group, and group-writable, as the package makes the settings folder):
     // the file stays writable by the group, whoever saves it last and
@@ -241,19 +274,63 @@ bool ReplaceFile(const std::string& path, const std::string& bytes)
     struct stat folder{};
     if (stat(FolderOf(path).c_str(), &folder) == 0 && (folder.st_mode & S_ISGID)
         && (folder.st_mode & S_IWGRP))
-        fchmod(fd, 0664);
+        fchmod(m_fd, 0664);
     else if (existed)
-        fchmod(fd, previous.st_mode & 0777);
-    bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    // rename() replaces whatever is at path, a symbolic link included, and
-    // never writes through it.
-    if (!ok || rename(tempPath.c_str(), path.c_str()) != 0) {
-        unlink(tempPath.c_str());
-        return false;
-    }
-    SyncFolder(FolderOf(path));
+        fchmod(m_fd, previous.st_mode & 0777);
     return true;
+}
+
+bool FileReplacement::Write(const char* data, std::size_t size)
+{
+    if (m_fd < 0 || m_error != 0)
+        return false;
+    while (size > 0) {
+        const ssize_t n = write(m_fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            m_error = errno;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool FileReplacement::Commit(std::string* why)
+{
+    if (m_fd < 0)
+        return Fail(why, "not opened for writing");
+    if (m_error != 0)
+        return Fail(why, std::strerror(m_error));
+    // The disk may refuse the data only when it is flushed (a full disk on
+    // a network file system, delayed allocation): the close and the flush
+    // are checked as every write is.
+    if (fsync(m_fd) != 0)
+        return Fail(why, std::strerror(errno));
+    const int fd = m_fd;
+    m_fd = -1;
+    if (close(fd) != 0)
+        return Fail(why, std::strerror(errno));
+    // Something may have taken the path's place meanwhile.
+    if (const std::string refusal = RefusalOf(m_path); !refusal.empty())
+        return Fail(why, refusal);
+    // rename() replaces whatever is at path and never writes through it.
+    if (rename(m_temporary.c_str(), m_path.c_str()) != 0)
+        return Fail(why, std::strerror(errno));
+    m_temporary.clear();
+    SyncFolder(FolderOf(m_path));
+    return true;
+}
+
+bool ReplaceFile(const std::string& path, const std::string& bytes, std::string* why)
+{
+    FileReplacement file;
+    if (!file.Begin(path, why))
+        return false;
+    file.Write(bytes.data(), bytes.size());
+    return file.Commit(why);
 }
 
 void IgnoreFileSizeLimitSignal()
