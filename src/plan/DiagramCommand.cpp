@@ -36,12 +36,12 @@ int RunDiagramCommand(int argc, char** argv)
                                           "--rotation", "--year", "--model", "--solutions", "--out",
                                           "--size"},
                                          {});
-    const double lon = options.Required("--lon");
+    const double lon = Longitude(options);
     const double lat = Latitude(options);
-    const double heading = options.Required("--heading");
+    const double heading = RequiredAngle(options, "--heading");
     const int sensor = SensorOption(options, nullptr);
-    const auto tilt = options.Number("--tilt");
-    const auto rotation = options.Number("--rotation");
+    const auto tilt = AngleOption(options, "--tilt");
+    const auto rotation = AngleOption(options, "--rotation");
     // An Orlan's tilt plays no part; it may be left out.
     if (tilt && !rotation)
         Fail("--tilt needs --rotation");

@@ -135,6 +135,13 @@ TEST(MapCommand, BadArgumentsExit2WithOneLineAndNoFile)
         MapArgs(out, {s, QStringLiteral("-436x284")}),
         MapArgs(out, {QStringLiteral("--year"), QStringLiteral("soon")}),
         MapArgs(out, {QStringLiteral("--colour"), QStringLiteral("red")}),
+        // A date at which the model gives no finite field: refused as every
+        // command refuses it, not drawn as a map without contours.
+        [&] {
+            QStringList args = MapArgs(out);
+            args[args.indexOf(QStringLiteral("--year")) + 1] = QStringLiteral("1e308");
+            return args;
+        }(),
     };
     for (const QStringList& args : cases) {
         const PlanRun run = Plan(args);

@@ -171,8 +171,10 @@ TEST(PlanSurvey, CsvLinesAcross180DegreesGetOneMounting)
 TEST(PlanWarnings, EveryCommandWarnsWhereTheModelIsOutOfItsDepth)
 {
     // Out of the model's years (2031), in the polar blackout zone (85 N,
-    // 100 W: horizontal field about 1700 nT), beyond its heights (900 km):
-    // each a line on standard error and an entry in JSON.
+    // 100 W: horizontal field about 1700 nT), beyond its heights (900 km,
+    // where there are no polar zones, and 1e6 km, where the field is next
+    // to nothing everywhere): each a line on standard error and an entry in
+    // JSON.
     struct Case
     {
         std::vector<std::string> args;
@@ -180,7 +182,9 @@ TEST(PlanWarnings, EveryCommandWarnsWhereTheModelIsOutOfItsDepth)
     };
     const std::vector<std::string> site = {"--lon", "-100", "--lat", "85", "--model", kModel};
     const std::vector<Case> cases = {
-        {With(site, {"field", "--year", "2031", "--height", "900", "--json"}), {"2031", "850 km", "blackout"}},
+        {With(site, {"field", "--year", "2031", "--height", "900", "--json"}), {"2031", "850 km"}},
+        {With({"--lon", "10", "--lat", "2", "--model", kModel}, {"field", "--year", "2026", "--height", "1e6"}),
+         {"850 km"}},
         {With(site, {"field", "--year", "2026"}), {"blackout"}},
         {With(site, {"solve", "--heading", "0", "--sensor", "Generic", "--year", "2024", "--json"}),
          {"2024", "blackout"}},
