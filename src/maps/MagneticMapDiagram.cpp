@@ -38,8 +38,8 @@ DiagramInputs DiagramInputsOf(const CMagneticMap& map)
         in.heading = heading;
         in.sensorType = sensorType;
     }
-    in.fieldKnown = FieldAtPoint(static_cast<float>(map.m_longitude),
-                                 static_cast<float>(map.m_latitude), in.field);
+    std::string why;
+    in.fieldKnown = map.SiteField(in.field, why);
     const std::size_t count =
         std::min(map.m_signal.size(), static_cast<std::size_t>(std::max(map.m_signalCount, 0)));
     in.signal.assign(map.m_signal.begin(), map.m_signal.begin() + static_cast<long>(count));
