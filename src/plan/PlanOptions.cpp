@@ -115,6 +115,11 @@ Options ParseOptions(int argc, char** argv, const std::vector<std::string>& valu
     std::vector<std::string> args;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
+        // "--" would end the options, but no command takes anything after
+        // them; refused wherever it stands, not passed over at the end and
+        // refused at the start.
+        if (arg == "--")
+            Fail("unknown argument \"--\"");
         for (const std::string& flag : flagOptions)
             if (arg.rfind(flag + "=", 0) == 0)
                 Fail(flag + " takes no value");

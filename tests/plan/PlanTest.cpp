@@ -118,6 +118,10 @@ TEST(PlanErrors, BadArgumentsAndRowsGiveOneLineAndExitCode2)
         {{"field", "--csv", "--model", kModel}, "", "empty"},
         {{"solve", "--lon", "1", "--lat", "2", "--heading", "0", "--sensor", "generic"}, "", "--sensor"},
         {{"signal", "--lon", "1", "--lat", "2", "--tilt", "0"}, "", "--rotation"},
+        // No command takes anything after "--": refused wherever it stands.
+        {{"field", "--", "--lon", "1", "--lat", "2"}, "", "unknown argument \"--\""},
+        {{"field", "--lon", "1", "--lat", "2", "--"}, "", "unknown argument \"--\""},
+        {{"field", "--lon", "1", "--", "--lat", "2"}, "", "unknown argument \"--\""},
     };
     for (const Case& c : cases) {
         const PlanRun run = RunPlan(c.args, c.input);
@@ -296,6 +300,7 @@ TEST(PlanCsv, LineEndsMarksAndQuotedLineBreaksAsSpreadsheetsWriteThem)
         {"CRLF", "latitude,longitude\r\n80,0\r\n-80,240\r\n", {"80,0,", "-80,240,"}},
         {"no end on the last line", "latitude,longitude\n80,0\n-80,240", {"80,0,", "-80,240,"}},
         {"byte-order mark", "\xEF\xBB\xBFlatitude,longitude\n80,0\n", {"80,0,"}},
+        {"lines of only blanks", "latitude,longitude\n  \n80,0\n \t \r\n-80,240\n\t\n", {"80,0,", "-80,240,"}},
         {"quoted line break", "name,latitude,longitude\n\"Camp\nnorth\",80,0\n\"Camp\r\nsouth\",-80,240\n",
          {"\"Camp\nnorth\",80,0,", "\"Camp\r\nsouth\",-80,240,"}},
     };
@@ -332,6 +337,9 @@ TEST(PlanCsv, BadRowsNameTheirLine)
         {"latitude,longitude\n1,\"2\n", "line 2"},             // a quote never closed
         {"latitude,longitude\n\"1\"x,2\n3,4\n", "line 2"},      // a stray quote
         {"latitude,longitude,year\n1,2,1e308\n", "line 2"},    // no finite field
+        {"latitude,longitude\n1,2\n   \n3,x\n", "line 4"},        // a blank line of spaces counts
+        // Control characters shown escaped: a NUL would end the message.
+        {std::string("latitude,longitude\n1,2\0x\x01y\n", 27), "line 2: longitude \"2\\0x\\x01y\" is not a number"},
     };
     for (const Case& c : cases) {
         const PlanRun run = RunPlan({"field", "--csv", "--model", kModel}, c.input);
