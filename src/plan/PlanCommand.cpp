@@ -157,9 +157,11 @@ int PlanCsv(const Options& options, const PlanRules& rules)
         case MidpointResult::SamePoint:
             Fail(table.Where() + "the line starts where it ends, so it has no heading");
         case MidpointResult::Antipodal:
-            Fail(table.Where() + "the line's ends are antipodes, joined by no one great circle");
+            Fail(table.Where() + FormatC("the line's ends are antipodes, or within %g degree of them, where no "
+                                         "one great circle or heading joins them",
+                                         kAntipodalGuardDegrees));
         case MidpointResult::AtPole:
-            Fail(table.Where() + "the line's midpoint is a geographic pole, where no heading is defined");
+            Fail(table.Where() + "the line's midpoint is at a geographic pole, where no heading is defined");
         }
         const GeomagneticElements e = field.At(year, mid.longitude, mid.latitude, 0.0, table.Line());
         const std::vector<ModelWarning> warnings = ModelWarnings(model, year, 0.0, e.H);

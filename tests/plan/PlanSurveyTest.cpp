@@ -158,6 +158,7 @@ TEST(PlanSurvey, CsvLinesAcross180DegreesGetOneMounting)
         std::string row, mention;
     };
     for (const Case& c : {Case{"1,2,1,2", "starts where it ends"}, Case{"0,0,180,0", "antipodes"},
+                          Case{"0,0,180,1e-6", "within 0.01 degree"},
                           Case{"0,95,1,95", "between -90 and 90"}, Case{"0,80,180,80", "pole"},
                           Case{"0,0,1", "3 fields"}}) {
         const PlanRun bad = RunPlan({"plan", "--csv", "--sensor", "Generic", "--model", kModel},
