@@ -59,6 +59,7 @@ int RunDiagramCommand(int argc, char** argv)
     // Refuses a date that makes the field not a number; warns where the model
     // is out of its depth, as every command does.
     const GeomagneticElements site = EvaluateSite(model, year, lon, lat, 0.0).field;
+    ReportDrawingTime(model, year, 2); // the site's field, and again as the window takes it
 
     DiagramInputs in;
     in.longitude = lon;

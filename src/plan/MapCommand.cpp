@@ -49,6 +49,7 @@ int RunMapCommand(int argc, char** argv)
     // coefficients moved to the date overflow, they do so everywhere.
     FieldAt(inputs.model, inputs.year, 0.0, 0.0, 0.0);
     ReportDateWarnings(inputs.model, inputs.year);
+    ReportDrawingTime(inputs.model, inputs.year, FieldMapEvaluations(inputs.width, inputs.height));
 
     return RunWithGuiApplication(argc, argv, [&] {
         QString error;

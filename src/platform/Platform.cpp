@@ -167,8 +167,41 @@ bool CanReplaceFile(const std::string& path, std::string* why)
     return refusal.empty();
 }
 
+namespace {
+
+FileIdentity IdentityOf(const struct stat& info)
+{
+    FileIdentity id;
+    id.device = static_cast<unsigned long long>(info.st_dev);
+    id.inode = static_cast<unsigned long long>(info.st_ino);
+    id.size = static_cast<long long>(info.st_size);
+    id.modified = static_cast<long long>(info.st_mtim.tv_sec);
+    id.modifiedNanoseconds = static_cast<long long>(info.st_mtim.tv_nsec);
+    id.changed = static_cast<long long>(info.st_ctim.tv_sec);
+    id.changedNanoseconds = static_cast<long long>(info.st_ctim.tv_nsec);
+    return id;
+}
+
+} // namespace
+
+bool FileIdentity::operator==(const FileIdentity& other) const
+{
+    return device == other.device && inode == other.inode && size == other.size && modified == other.modified
+           && modifiedNanoseconds == other.modifiedNanoseconds && changed == other.changed
+           && changedNanoseconds == other.changedNanoseconds;
+}
+
+bool IdentifyFile(const std::string& path, FileIdentity& identity)
+{
+    struct stat info{};
+    if (path.empty() || path.find('\0') != std::string::npos || stat(path.c_str(), &info) != 0)
+        return false;
+    identity = IdentityOf(info);
+    return true;
+}
+
 FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes,
-                       std::string* why)
+                       std::string* why, FileIdentity* identity)
 {
     const auto fail = [why](FileRead result, const std::string& reason) {
         if (why)
@@ -220,11 +253,15 @@ FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t 
             break;
         length += static_cast<std::size_t>(n);
     }
+    struct stat after{};
+    const bool unchanged = fstat(fd, &after) == 0 && IdentityOf(after) == IdentityOf(info);
     close(fd);
     if (length > maxBytes)
         return fail(FileRead::Failed, tooLarge);
     out.resize(length);
     bytes.swap(out);
+    if (identity)
+        *identity = unchanged ? IdentityOf(info) : FileIdentity();
     return FileRead::Read;
 }
 

@@ -43,12 +43,33 @@ enum class FileRead
              // not a regular file (a folder, a FIFO, a device), or over maxBytes
 };
 
+// What tells one state of a file from another without reading it: the file
+// (device and inode), its size, and the times of its last change of content
+// and of anything about it, to the nanosecond. A file changed, replaced,
+// renamed over or touched has another identity.
+struct FileIdentity
+{
+    unsigned long long device = 0, inode = 0;
+    long long size = -1;
+    long long modified = 0, modifiedNanoseconds = 0; // seconds since 1970, and the fraction
+    long long changed = 0, changedNanoseconds = 0;
+
+    bool operator==(const FileIdentity& other) const;
+    bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
+
+// The identity of the file at path as it is now (a link is followed, as a
+// reader follows it); false when nothing is there.
+bool IdentifyFile(const std::string& path, FileIdentity& identity);
+
 // Reads a regular file whole. Never blocks on a FIFO or device at path.
 // why, when given, receives on failure a short reason that reads well after
 // the file's name: "no such file", "not a regular file", "larger than 64 MiB",
-// or the system's text for the error.
+// or the system's text for the error. identity, when given, receives the
+// identity of the file the bytes are; when the file changed while it was
+// read (the bytes may mix two states), it receives an identity no file has.
 FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes,
-                       std::string* why = nullptr);
+                       std::string* why = nullptr, FileIdentity* identity = nullptr);
 
 // Output files are written whole or not at all. A FileReplacement writes a
 // new file beside the target (in the same folder, so that the last step is

@@ -249,3 +249,43 @@ TEST(MapCommand, PictureThatCannotBeWrittenWholeExits1AndLeavesWhatWasThere)
             << c.what;
     }
 }
+
+// A model above the standard degree 12 costs the square of its degree at
+// every node of the map's grid (degree 133: 12 s, degree 1000: 20 minutes):
+// the picture commands say how long it will take, and finish.
+TEST(MapCommand, AModelAboveDegree12SaysHowLongThePictureTakes)
+{
+    QTemporaryDir dir;
+    QFile shipped(QStringLiteral(TYLO_TEST_DATA "/wmm/WMM.COF"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    QByteArray model;
+    for (const QByteArray& line : shipped.readAll().split('\n'))
+        if (!line.startsWith("9999") && !line.trimmed().isEmpty())
+            model += line + '\n';
+    for (int m = 0; m <= 13; ++m)
+        model += QByteArray::number(13) + ' ' + QByteArray::number(m) + " 0.01 0.01 0.0 0.0\n";
+    model += "999999999999999999999999999999999999999999999999\n";
+    const QString path = dir.filePath(QStringLiteral("degree13.cof"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(model);
+    file.close();
+
+    const QStringList cases[] = {
+        MapArgs(dir.filePath(QStringLiteral("map.png")), {QStringLiteral("--model"), path}),
+        {QStringLiteral("diagram"), QStringLiteral("--lon"), QStringLiteral("10"), QStringLiteral("--lat"),
+         QStringLiteral("50"), QStringLiteral("--heading"), QStringLiteral("0"), QStringLiteral("--sensor"),
+         QStringLiteral("Generic"), QStringLiteral("--year"), QStringLiteral("2027.5"), QStringLiteral("--model"),
+         path, QStringLiteral("--out"), dir.filePath(QStringLiteral("diagram.png"))},
+    };
+    for (const QStringList& args : cases) {
+        const PlanRun run = Plan(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(QFile::exists(args.back())) << args.back().toStdString();
+        const QStringList lines = ErrorLines(run.err);
+        ASSERT_EQ(lines.size(), 1) << run.err.toStdString();
+        EXPECT_TRUE(lines[0].contains(QRegularExpression(QStringLiteral(
+            "^tylo-plan: note: WMM-2025 has degree 13: the picture takes (less than a second|about \\d+ seconds)$"))))
+            << lines[0].toStdString();
+    }
+}
