@@ -80,8 +80,8 @@ public:
     // The field at the survey site, from FieldAtPoint, for the diagram
     // page. False, with field untouched and the reason for the status line
     // in why, when it cannot be known: the site is no place on Earth
-    // (beyond 90 degrees of latitude or 360 of longitude, which single
-    // precision could not even hold), the coefficient file cannot be read,
+    // (beyond 90 degrees of latitude or 360 of longitude; 1e300 would not
+    // even survive single precision), the coefficient file cannot be read,
     // or the model gives no finite field there.
     bool SiteField(FieldElementsF& field, std::string& why) const;
     // Where picture pixel (0, 0) lies in the window: inside the frame.

@@ -81,6 +81,19 @@ std::string RefusalOf(const std::string& path)
     return {};
 }
 
+FileIdentity IdentityOf(const struct stat& info)
+{
+    FileIdentity id;
+    id.device = static_cast<unsigned long long>(info.st_dev);
+    id.inode = static_cast<unsigned long long>(info.st_ino);
+    id.size = static_cast<long long>(info.st_size);
+    id.modified = static_cast<long long>(info.st_mtim.tv_sec);
+    id.modifiedNanoseconds = static_cast<long long>(info.st_mtim.tv_nsec);
+    id.changed = static_cast<long long>(info.st_ctim.tv_sec);
+    id.changedNanoseconds = static_cast<long long>(info.st_ctim.tv_nsec);
+    return id;
+}
+
 void SyncFolder(const std::string& folder)
 {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -146,13 +159,6 @@ bool MakeFolder(const std::string& path, bool userOnly)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool FolderWritable(const std::string& path)
-{
-    struct stat info{};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)
-           && access(path.c_str(), W_OK | X_OK) == 0;
-}
-
 bool CanReplaceFile(const std::string& path, std::string* why)
 {
     std::string refusal;
@@ -166,23 +172,6 @@ bool CanReplaceFile(const std::string& path, std::string* why)
         *why = refusal;
     return refusal.empty();
 }
-
-namespace {
-
-FileIdentity IdentityOf(const struct stat& info)
-{
-    FileIdentity id;
-    id.device = static_cast<unsigned long long>(info.st_dev);
-    id.inode = static_cast<unsigned long long>(info.st_ino);
-    id.size = static_cast<long long>(info.st_size);
-    id.modified = static_cast<long long>(info.st_mtim.tv_sec);
-    id.modifiedNanoseconds = static_cast<long long>(info.st_mtim.tv_nsec);
-    id.changed = static_cast<long long>(info.st_ctim.tv_sec);
-    id.changedNanoseconds = static_cast<long long>(info.st_ctim.tv_nsec);
-    return id;
-}
-
-} // namespace
 
 bool FileIdentity::operator==(const FileIdentity& other) const
 {

@@ -26,9 +26,6 @@ constexpr char kPathSeparator = '/';
 // never by everyone. True when path is a folder afterwards.
 bool MakeFolder(const std::string& path, bool userOnly = false);
 
-// True when this process may create and remove files in the folder.
-bool FolderWritable(const std::string& path);
-
 // True when ReplaceFile(path, ...) may succeed: the folder holding path is
 // writable, and path is either absent or a regular file (not a symbolic link)
 // that this process may write. why, when given, receives the reason it may
