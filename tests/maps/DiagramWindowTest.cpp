@@ -268,8 +268,9 @@ TEST_F(DiagramWindow, PrintThatCannotBeWrittenWholeSaysSoAndLeavesWhatWasThere)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(earlier);
             file.close();
-            if (what == "a link to a file")
+            if (what == "a link to a file") {
                 ASSERT_TRUE(QFile::link(linked, pdf));
+            }
         }
         m_messages.clear();
         if (what == "past the file-size limit") {
