@@ -1,6 +1,7 @@
 #include "plan/PlanOutput.h"
 
 #include "plan/PlanOptions.h"
+#include "platform/Platform.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,7 +11,7 @@ namespace {
 
 [[noreturn]] void OutputLost(int error)
 {
-    throw DataError{std::string("cannot write the output: ") + std::strerror(error)};
+    throw DataError{std::string("cannot write the output: ") + ErrorText(error)};
 }
 
 } // namespace

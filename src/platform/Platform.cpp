@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <locale.h>
 #include <pwd.h>
 #include <random>
 #include <sys/stat.h>
@@ -69,7 +70,7 @@ std::string RefusalOf(const std::string& path)
 {
     struct stat info{};
     if (lstat(path.c_str(), &info) != 0)
-        return errno == ENOENT ? std::string() : std::strerror(errno);
+        return errno == ENOENT ? std::string() : ErrorText(errno);
     // A link is neither followed (its target may be a device, or a file
     // elsewhere) nor replaced by a plain file without a word.
     if (S_ISLNK(info.st_mode))
@@ -77,7 +78,7 @@ std::string RefusalOf(const std::string& path)
     if (!S_ISREG(info.st_mode))
         return "not a regular file";
     if (access(path.c_str(), W_OK) != 0)
-        return std::strerror(errno);
+        return ErrorText(errno);
     return {};
 }
 
@@ -104,6 +105,14 @@ void SyncFolder(const std::string& folder)
 }
 
 } // namespace
+
+std::string ErrorText(int error)
+{
+    // A program with a user interface takes the user's locale at start, and
+    // strerror would answer in its language and encoding.
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c ? strerror_l(error, c) : std::strerror(error);
+}
 
 std::string ExecutablePath()
 {
@@ -167,7 +176,7 @@ bool CanReplaceFile(const std::string& path, std::string* why)
     else
         refusal = RefusalOf(path);
     if (refusal.empty() && access(FolderOf(path).c_str(), W_OK | X_OK) != 0)
-        refusal = std::strerror(errno);
+        refusal = ErrorText(errno);
     if (why)
         *why = refusal;
     return refusal.empty();
@@ -205,7 +214,7 @@ FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t 
     if (fd < 0) {
         const int error = errno;
         return error == ENOENT ? fail(FileRead::Missing, "no such file")
-                               : fail(FileRead::Failed, std::strerror(error));
+                               : fail(FileRead::Failed, ErrorText(error));
     }
     const auto failAndClose = [&](const std::string& reason) {
         close(fd);
@@ -213,7 +222,7 @@ FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t 
     };
     struct stat info{};
     if (fstat(fd, &info) != 0)
-        return failAndClose(std::strerror(errno));
+        return failAndClose(ErrorText(errno));
     if (!S_ISREG(info.st_mode))
         return failAndClose("not a regular file");
     const std::string tooLarge = "larger than " + SizeText(maxBytes);
@@ -236,7 +245,7 @@ FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t 
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return failAndClose(std::strerror(errno));
+            return failAndClose(ErrorText(errno));
         }
         if (n == 0)
             break;
@@ -291,7 +300,7 @@ bool FileReplacement::Begin(const std::string& path, std::string* why)
     if (m_fd < 0) {
         const int error = errno;
         m_temporary.clear();
-        return Fail(why, std::strerror(error));
+        return Fail(why, ErrorText(error));
     }
     // A folder that its group shares (set-group-ID, so new files take its
     // group, and group-writable, as the package makes the settings folder):
@@ -329,22 +338,22 @@ bool FileReplacement::Commit(std::string* why)
     if (m_fd < 0)
         return Fail(why, "not opened for writing");
     if (m_error != 0)
-        return Fail(why, std::strerror(m_error));
+        return Fail(why, ErrorText(m_error));
     // The disk may refuse the data only when it is flushed (a full disk on
     // a network file system, delayed allocation): the close and the flush
     // are checked as every write is.
     if (fsync(m_fd) != 0)
-        return Fail(why, std::strerror(errno));
+        return Fail(why, ErrorText(errno));
     const int fd = m_fd;
     m_fd = -1;
     if (close(fd) != 0)
-        return Fail(why, std::strerror(errno));
+        return Fail(why, ErrorText(errno));
     // Something may have taken the path's place meanwhile.
     if (const std::string refusal = RefusalOf(m_path); !refusal.empty())
         return Fail(why, refusal);
     // rename() replaces whatever is at path and never writes through it.
     if (rename(m_temporary.c_str(), m_path.c_str()) != 0)
-        return Fail(why, std::strerror(errno));
+        return Fail(why, ErrorText(errno));
     m_temporary.clear();
     SyncFolder(FolderOf(m_path));
     return true;

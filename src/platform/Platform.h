@@ -18,6 +18,11 @@ std::string SharedDataFolder();
 // is known.
 std::string UserConfigFolder();
 
+// The system's text for an error number (errno), always in English,
+// whatever the user's locale: it goes into the program's English messages,
+// which the window shows as single-byte text.
+std::string ErrorText(int error);
+
 // The path separator of file names on this platform.
 constexpr char kPathSeparator = '/';
 
