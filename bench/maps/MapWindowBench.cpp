@@ -1,19 +1,25 @@
 // The map window's two costs that the user feels:
 //   BM_MouseMoveReadOut: one mouse move over a map up to the text in the
 //     dialog's status line: the event, the inverse projection, the field
-//     (which reads "WMM.COF" from the current folder afresh every time), the
-//     formatting and the status line. Argument 0: the shipped model file;
-//     1: the high-resolution model (degree 133) copied in its place.
+//     (from "WMM.COF" in the current folder as it is now: parsed again only
+//     after the file changed), the formatting and the status line. Argument
+//     0: the shipped model file; 1: the high-resolution model (degree 133)
+//     copied in its place; 2: a 60 MB model of degree 1000, the largest
+//     degree and nearly the largest file the reader accepts. The first move
+//     after a change of the file, which parses it, is timed apart:
+//     BM_FirstReadOutAfterAChange.
 //   BM_DrawMap: the map picture and the marker turned to the heading, as a
 //     repaint draws them; BM_MapRepaint: the whole synchronous repaint of a
 //     shown window.
 // The shipped pictures are used when they are compiled in, else pictures of
 // the same sizes.
 
+#include "common/NumberText.h"
 #include "dialog/TyloDlg.h"
 #include "maps/MagneticMap.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
@@ -26,6 +32,31 @@
 
 namespace {
 
+// A coefficient file of the largest degree the reader takes, written twice
+// over (a later line for a term replaces the earlier one) to some 60 MB, just
+// under the reader's 64 MiB: the shipped model's terms, and small made-up
+// ones above its degree.
+QString WriteLargestModel(const QString& path)
+{
+    QFile shipped(QString::fromLatin1(TYLO_SHIPPED_MODEL));
+    QFile file(path);
+    if (!shipped.open(QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly))
+        return {};
+    QByteArray text = shipped.readLine(); // the epoch line
+    for (const QByteArray& line : shipped.readAll().split('\n'))
+        if (!line.trimmed().isEmpty() && !line.startsWith("9999"))
+            text += line + '\n';
+    QByteArray high;
+    for (int n = 13; n <= 1000; ++n)
+        for (int m = 0; m <= n; ++m)
+            high += FormatC("%4d %4d %12.6f %12.6f %10.4f %10.4f\n", n, m, 0.5 / n * ((n + m) % 2 ? 1 : -1),
+                            m ? 0.25 / n : 0.0, 0.001, m ? -0.001 : 0.0)
+                        .c_str();
+    text += high + high;
+    text += "999999999999999999999999999999999999999999999999\n";
+    return file.write(text) == text.size() && file.flush() ? path : QString();
+}
+
 // A map page with pictures, its dialog and a folder holding the model file
 // as "WMM.COF", made current while it lives.
 struct MapPage
@@ -33,7 +64,8 @@ struct MapPage
     explicit MapPage(const char* modelFile) : previous(QDir::currentPath())
     {
         ok = folder.isValid() &&
-             QFile::copy(QString::fromLatin1(modelFile), folder.filePath("WMM.COF")) &&
+             (modelFile ? QFile::copy(QString::fromLatin1(modelFile), folder.filePath("WMM.COF"))
+                        : !WriteLargestModel(folder.filePath("WMM.COF")).isEmpty()) &&
              QDir::setCurrent(folder.path());
         if (map.m_mapPicture.isNull()) {
             map.m_mapPicture = QImage(CMagneticMap::kPictureWidth, CMagneticMap::kPictureHeight,
@@ -61,9 +93,14 @@ struct MapPage
     bool ok = false;
 };
 
+const char* ModelFileOf(int64_t argument)
+{
+    return argument == 0 ? TYLO_SHIPPED_MODEL : argument == 1 ? TYLO_HIGH_RESOLUTION_MODEL : nullptr;
+}
+
 void BM_MouseMoveReadOut(benchmark::State& state)
 {
-    MapPage page(state.range(0) ? TYLO_HIGH_RESOLUTION_MODEL : TYLO_SHIPPED_MODEL);
+    MapPage page(ModelFileOf(state.range(0)));
     if (!page.ok) {
         state.SkipWithError("cannot set up the model file");
         return;
@@ -82,7 +119,34 @@ void BM_MouseMoveReadOut(benchmark::State& state)
     if (page.dialog.m_statusText.find("Total Field") == std::string::npos)
         state.SkipWithError("no read-out in the status line");
 }
-BENCHMARK(BM_MouseMoveReadOut)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MouseMoveReadOut)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The first mouse move after the model file changed (here: touched, so that
+// only its times differ): the file is parsed again.
+void BM_FirstReadOutAfterAChange(benchmark::State& state)
+{
+    MapPage page(ModelFileOf(state.range(0)));
+    if (!page.ok) {
+        state.SkipWithError("cannot set up the model file");
+        return;
+    }
+    const QPointF at(200, 140);
+    QFile file(QStringLiteral("WMM.COF"));
+    int touch = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        file.open(QIODevice::ReadWrite);
+        file.setFileTime(QDateTime::fromSecsSinceEpoch(1700000000 + ++touch), QFileDevice::FileModificationTime);
+        file.close();
+        state.ResumeTiming();
+        QMouseEvent move(QEvent::MouseMove, at, page.map.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(&page.map, &move);
+    }
+    if (page.dialog.m_statusText.find("Total Field") == std::string::npos)
+        state.SkipWithError("no read-out in the status line");
+}
+BENCHMARK(BM_FirstReadOutAfterAChange)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_DrawMap(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 #include "app/Settings.h"
 
 #include "app/ProfileFile.h"
+#include "common/InputLimits.h"
 #include "common/NumberText.h"
 #include "platform/Platform.h"
 
@@ -14,11 +15,12 @@ const char kOpenGl[] = "OPENGL";
 
 // "%lf" as the settings file is read, except that "nan", "inf" and numbers
 // beyond the range of double are not taken: they would only poison every
-// computation downstream.
-void ReadNumber(const std::string& text, double& field)
+// computation downstream. Nor is an angle beyond a whole turn, as the
+// dialog's edits refuse it.
+void ReadNumber(const std::string& text, double& field, double limit = HUGE_VAL)
 {
     double value = 0.0;
-    if (ScanDouble(text, value) && std::isfinite(value))
+    if (ScanDouble(text, value) && std::isfinite(value) && WithinLimit(value, limit))
         field = value;
 }
 
@@ -57,7 +59,7 @@ void LoadSettings(const std::string& profilePath, SurveySettings& settings)
     ProfileFile profile;
     ProfileFile::Load(profilePath, profile); // unreadable: the defaults apply
 
-    ReadNumber(profile.GetString(kSurvey, "HEADING", "0.0"), settings.heading);
+    ReadNumber(profile.GetString(kSurvey, "HEADING", "0.0"), settings.heading, kAngleLimit);
     const std::string longitude = profile.GetString(kSurvey, "LONGITUDE", "0.0E");
     ReadNumber(longitude, settings.longitude);
     settings.west = longitude.find('W') != std::string::npos ? 1 : 0;
@@ -66,8 +68,8 @@ void LoadSettings(const std::string& profilePath, SurveySettings& settings)
     settings.south = latitude.find('S') != std::string::npos ? 1 : 0;
 
     settings.sensorType = profile.GetInt(kSensor, "TYPE", 0);
-    ReadNumber(profile.GetString(kSensor, "ROTATION", "0.0"), settings.rotation);
-    ReadNumber(profile.GetString(kSensor, "TILT", "90.0"), settings.tilt);
+    ReadNumber(profile.GetString(kSensor, "ROTATION", "0.0"), settings.rotation, kAngleLimit);
+    ReadNumber(profile.GetString(kSensor, "TILT", "90.0"), settings.tilt, kAngleLimit);
 
     settings.drawType = profile.GetInt(kOpenGl, "DRAW TYPE", 0);
 }

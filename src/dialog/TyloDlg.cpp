@@ -3,6 +3,7 @@
 #include "app/TyloApp.h"
 #include "dialog/AboutDlg.h"
 #include "browser/BrowserWindow.h"
+#include "common/InputLimits.h"
 #include "common/NumberText.h"
 #include "common/Trace.h"
 #include "dialog/TabControl.h"
@@ -151,8 +152,10 @@ void FitStatusLine(QLabel* label, const QFont& font)
 // put the site 17 km off without a word (the dialog itself always writes
 // "."). And a value that is not finite ("nan", "inf", "1e999") counts as no
 // number: it would hide the sensor in the 3-D view and reach the settings
-// file. value is untouched when there is no number.
-bool ReadEditNumber(std::string text, double& value)
+// file; so does one beyond limit (an angle beyond a whole turn, "1e300",
+// would garble the diagram and the settings file). value is untouched when
+// there is no number.
+bool ReadEditNumber(std::string text, double& value, double limit = HUGE_VAL)
 {
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };
     for (std::size_t i = 1; i + 1 < text.size(); ++i) {
@@ -162,7 +165,7 @@ bool ReadEditNumber(std::string text, double& value)
         }
     }
     double v = 0;
-    if (!ScanDouble(text, v) || !std::isfinite(v))
+    if (!ScanDouble(text, v) || !std::isfinite(v) || !WithinLimit(v, limit))
         return false;
     value = v;
     return true;
@@ -421,9 +424,9 @@ void CTyloDlg::ParseNumberTexts()
     // A text that does not begin with a number leaves its value as it was.
     ReadEditNumber(m_longitudeText, longitude);
     ReadEditNumber(m_latitudeText, latitude);
-    ReadEditNumber(m_headingText, heading);
-    ReadEditNumber(m_rotationText, rotation);
-    ReadEditNumber(m_tiltText, tilt);
+    ReadEditNumber(m_headingText, heading, kAngleLimit);
+    ReadEditNumber(m_rotationText, rotation, kAngleLimit);
+    ReadEditNumber(m_tiltText, tilt, kAngleLimit);
 }
 
 void CTyloDlg::DoDataExchange(bool saveAndValidate)
@@ -780,13 +783,13 @@ void CTyloDlg::ComputeSolution()
 
     // No place on Earth: the field model would answer for another place.
     // (A longitude up to 360 is a place: 240 is 120 W.)
-    if (!(std::fabs(latitude) <= 90)) {
+    if (!WithinLimit(latitude, kLatitudeLimit)) {
         RefuseSolution(FormatC("The latitude %lg is not between -90 and 90 degrees, so no solution "
                                "was computed",
                                latitude));
         return;
     }
-    if (!(std::fabs(longitude) <= 360)) {
+    if (!WithinLimit(longitude, kLongitudeLimit)) {
         RefuseSolution(FormatC("The longitude %lg is not between -360 and 360 degrees, so no "
                                "solution was computed",
                                longitude));

@@ -23,8 +23,10 @@ extern const char kCoefficientFileName[]; // "WMM.COF"
 // @param[out] warnings when given, receives on success where the model is
 //                  not to be trusted there (ModelWarnings)
 // @return false, with out untouched, when "WMM.COF" in the current folder
-//         cannot be read or is not a whole model. Every call reads the file
-//         afresh.
+//         cannot be read or is not a whole model. Every call sees the file
+//         as it is now: its model is parsed again whenever the file is
+//         another or has changed since it was read (its device, inode, size,
+//         modification and change times), and kept in between.
 bool ComputeFieldElements(double modelYear, double longitude, double latitude, double height,
                           FieldElements& out, std::string* why = nullptr,
                           std::vector<ModelWarning>* warnings = nullptr);

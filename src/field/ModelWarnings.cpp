@@ -13,12 +13,18 @@ std::vector<ModelWarning> ModelWarnings(const MagneticModel& model, double model
                                     "extrapolated and less accurate there",
                                     modelYear, model.modelName.c_str(), model.epoch, end),
                             FormatC("%.2f is outside %s's years", modelYear, model.modelName.c_str())});
-    if (!(heightKm >= kModelHeightMinKm && heightKm <= kModelHeightMaxKm))
+    const bool heightInRange = heightKm >= kModelHeightMinKm && heightKm <= kModelHeightMaxKm;
+    if (!heightInRange)
         warnings.push_back({ModelWarningKind::Height,
                             FormatC("the height %g km lies outside the model's range, %g to %g km: the field "
                                     "is less accurate there",
                                     heightKm, kModelHeightMinKm, kModelHeightMaxKm),
                             FormatC("%g km is outside the model's heights", heightKm)});
+    // The zones are drawn around the poles at the heights the model is made
+    // for; far above them the field weakens everywhere, and a site there is
+    // in no zone, only out of the model's range.
+    if (!heightInRange)
+        return warnings;
     if (horizontalNt < kBlackoutHorizontalNt)
         warnings.push_back({ModelWarningKind::Blackout,
                             FormatC("the horizontal field is %.0f nT, below %.0f nT: the site lies in the "

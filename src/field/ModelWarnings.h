@@ -35,7 +35,7 @@ struct ModelWarning
 
 // The warnings for one evaluation of the model, in the order of the kinds;
 // none (and no allocation) where the model holds. The bounds themselves are
-// inside.
+// inside. The polar zones are warned of only within the model's heights.
 // @param modelYear decimal year the field was computed for
 // @param heightKm height above the WGS-84 ellipsoid, km
 // @param horizontalNt horizontal intensity there, nT

@@ -1,5 +1,6 @@
 #include "maps/MagneticMap.h"
 
+#include "common/InputLimits.h"
 #include "common/NumberText.h"
 #include "common/Trace.h"
 #include "dialog/DialogServices.h"
@@ -99,7 +100,7 @@ void CMagneticMap::ComputeDiagramSignal()
     m_dialog->GetSensorOrientation(1, polarAngle, rotation, heading, sensorType);
     FieldElementsF field;
     std::string why;
-    if (FieldAtPoint(static_cast<float>(m_longitude), static_cast<float>(m_latitude), field, &why)) {
+    if (SiteField(field, why)) {
         ComputeSignal(field.declination, field.inclination, polarAngle, rotation, step,
                       m_signal.data(), count);
         m_diagramStatus = FormatC(
@@ -108,9 +109,33 @@ void CMagneticMap::ComputeDiagramSignal()
         // No signal rather than the last site's: the plot stays empty and the
         // status line says why.
         std::fill(m_signal.begin(), m_signal.end(), 0.0);
-        m_diagramStatus = "Signal not computed: " + CoefficientFileMissing(why);
+        m_diagramStatus = "Signal not computed: " + why;
     }
     m_dialog->SetStatusText(m_diagramStatus);
+}
+
+bool CMagneticMap::SiteField(FieldElementsF& field, std::string& why) const
+{
+    if (!WithinLimit(m_latitude, kLatitudeLimit)) {
+        why = FormatC("the latitude %lg is not between -90 and 90 degrees", m_latitude);
+        return false;
+    }
+    if (!WithinLimit(m_longitude, kLongitudeLimit)) {
+        why = FormatC("the longitude %lg is not between -360 and 360 degrees", m_longitude);
+        return false;
+    }
+    FieldElementsF at;
+    std::string readerWhy;
+    if (!FieldAtPoint(static_cast<float>(m_longitude), static_cast<float>(m_latitude), at, &readerWhy)) {
+        why = CoefficientFileMissing(readerWhy);
+        return false;
+    }
+    if (!std::isfinite(at.declination) || !std::isfinite(at.inclination) || !std::isfinite(at.totalField)) {
+        why = FormatC("the model gives no finite field for the year %g", FieldAtPointModelYear());
+        return false;
+    }
+    field = at;
+    return true;
 }
 
 void CMagneticMap::LoadMapPicture()

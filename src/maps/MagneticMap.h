@@ -10,6 +10,7 @@
 // The window keeps a one-pixel frame; the picture's pixels are the pixels
 // inside it (PictureOrigin), for drawing, picking and the read-out alike.
 
+#include "field/FieldElements.h"
 #include "maps/MapProjection.h"
 
 #include <QFrame>
@@ -76,6 +77,13 @@ public:
     // coordinates, the picture area is contentsRect().
     void PaintDiagram(QPainter& painter);
 
+    // The field at the survey site, from FieldAtPoint, for the diagram
+    // page. False, with field untouched and the reason for the status line
+    // in why, when it cannot be known: the site is no place on Earth
+    // (beyond 90 degrees of latitude or 360 of longitude; 1e300 would not
+    // even survive single precision), the coefficient file cannot be read,
+    // or the model gives no finite field there.
+    bool SiteField(FieldElementsF& field, std::string& why) const;
     // Where picture pixel (0, 0) lies in the window: inside the frame.
     QPoint PictureOrigin() const { return contentsRect().topLeft(); }
     // The status line for a picture pixel: the field there from

@@ -38,8 +38,8 @@ DiagramInputs DiagramInputsOf(const CMagneticMap& map)
         in.heading = heading;
         in.sensorType = sensorType;
     }
-    in.fieldKnown = FieldAtPoint(static_cast<float>(map.m_longitude),
-                                 static_cast<float>(map.m_latitude), in.field);
+    std::string why;
+    in.fieldKnown = map.SiteField(in.field, why);
     const std::size_t count =
         std::min(map.m_signal.size(), static_cast<std::size_t>(std::max(map.m_signalCount, 0)));
     in.signal.assign(map.m_signal.begin(), map.m_signal.begin() + static_cast<long>(count));
@@ -107,21 +107,18 @@ void CMagneticMap::OnPrint()
 
     // The printable area in the printer's pixels; the page's first 0.7 of
     // its width in height holds the diagram.
-    QPainter painter;
-    bool printed = painter.begin(&printer);
-    if (printed) {
-        CDialogServices* dialog = m_dialog;
-        SensorPictureFunction sensorPicture;
-        if (dialog)
-            sensorPicture = [dialog](QPainter& p, const QRect& rect) {
-                return dialog->DrawSensorSnapshot(p, rect);
-            };
-        DrawDiagram(painter, printer.width(), printer.height(), true, DiagramInputsOf(*this),
-                    sensorPicture);
-        printed = painter.end();
-    }
-    // A print to a file that cannot be written, or a job the print system
-    // refuses, must not pass for a printout.
+    CDialogServices* dialog = m_dialog;
+    SensorPictureFunction sensorPicture;
+    if (dialog)
+        sensorPicture = [dialog](QPainter& p, const QRect& rect) {
+            return dialog->DrawSensorSnapshot(p, rect);
+        };
+    const DiagramInputs inputs = DiagramInputsOf(*this);
+    const bool printed = PrintDocument(printer, [&](QPainter& painter) {
+        DrawDiagram(painter, printer.width(), printer.height(), true, inputs, sensorPicture);
+    });
+    // A print to a file that cannot be written whole, or a job the print
+    // system refuses, must not pass for a printout.
     if (!printed) {
         const QString where = printer.outputFileName().isEmpty() ? printer.printerName()
                                                                   : printer.outputFileName();

@@ -120,6 +120,13 @@ double GridStep(double scale)
     return kGridStep * std::max(1.0, scale / 2);
 }
 
+// The nodes of a grid step apart over the frame, both edges included.
+void GridSize(const MapFrame& f, double step, int& columns, int& rows)
+{
+    columns = static_cast<int>(std::ceil((f.right - f.left) / step)) + 1;
+    rows = static_cast<int>(std::ceil((f.bottom - f.top) / step)) + 1;
+}
+
 // Picture coordinates put pixel (c, r) over c..c+1, r..r+1; the projection
 // names that pixel (c, r), so a point is drawn half a pixel on.
 constexpr double kPixelCentre = 0.5;
@@ -131,8 +138,8 @@ FieldGrid SampleField(const MagneticModel& model, double year, const MapProjecti
     FieldGrid grid;
     grid.origin = QPointF(f.left, f.top);
     grid.step = step;
-    const int columns = static_cast<int>(std::ceil((f.right - f.left) / step)) + 1;
-    const int rows = static_cast<int>(std::ceil((f.bottom - f.top) / step)) + 1;
+    int columns = 0, rows = 0;
+    GridSize(f, step, columns, rows);
     for (ContourGrid* g : {&grid.element, &grid.inclination}) {
         g->columns = columns;
         g->rows = rows;
@@ -838,6 +845,16 @@ MapProjection MapProjectionForSize(int width, int height)
     projection.scaleX *= s;
     projection.scaleY *= s;
     return projection;
+}
+
+std::size_t FieldMapEvaluations(int width, int height)
+{
+    if (width < 1 || height < 1)
+        return 0;
+    const MapGeometry g = GeometryFor(width, height);
+    int columns = 0, rows = 0;
+    GridSize(g.projection.frame, GridStep(g.scale), columns, rows);
+    return static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
 }
 
 FieldMapLayout DrawFieldMap(QPainter& painter, const FieldMapInputs& inputs)

@@ -56,6 +56,11 @@ struct FieldMapLayout
 // frame and scales multiplied by one factor, so the map keeps its shape.
 MapProjection MapProjectionForSize(int width, int height);
 
+// How many times drawing a map of width x height pixels evaluates the model:
+// the nodes of its grid (about half a million at 436 x 284, at most 1.5
+// million).
+std::size_t FieldMapEvaluations(int width, int height);
+
 // Draws the map into painter, over width x height from its origin. Returns
 // where the projection and the labels went.
 FieldMapLayout DrawFieldMap(QPainter& painter, const FieldMapInputs& inputs);

@@ -1,9 +1,12 @@
 #include "maps/PictureFile.h"
 
+#include "platform/Platform.h"
+
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace {
 
@@ -23,50 +26,52 @@ PictureFileType PictureFileTypeOf(const QString& path)
     return PictureFileType::Unknown;
 }
 
+bool WritePictureFile(const QString& path, const QByteArray& bytes, QString& error)
+{
+    std::string why;
+    if (ReplaceFile(QFile::encodeName(path).toStdString(), bytes.toStdString(), &why))
+        return true;
+    error = CannotWrite(path, QString::fromLocal8Bit(why.c_str()));
+    return false;
+}
+
 bool SavePngFile(const QString& path, const QImage& image, QString& error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = CannotWrite(path, file.errorString());
+    // Encoded in memory: the encoder never meets a failing disk (whose
+    // errors it would print itself and then report without a reason).
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        error = CannotWrite(path, QStringLiteral("the picture could not be encoded"));
         return false;
     }
-    if (!image.save(&file, "PNG")) {
-        error = CannotWrite(path, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = CannotWrite(path, file.errorString());
-        return false;
-    }
-    return true;
+    buffer.close();
+    return WritePictureFile(path, bytes, error);
 }
 
 bool SavePdfFile(const QString& path, const QPageLayout& layout, int resolution,
                  const std::function<void(QPainter&, QPdfWriter&)>& draw, QString& error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = CannotWrite(path, file.errorString());
-        return false;
-    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setPageLayout(layout);
         writer.setResolution(resolution);
         writer.setCreator(QStringLiteral("Tylo"));
         QPainter painter;
         if (!painter.begin(&writer)) {
             error = CannotWrite(path, QStringLiteral("the PDF writer could not start"));
-            file.cancelWriting();
             return false;
         }
         draw(painter, writer);
-        painter.end();
+        if (!painter.end()) {
+            error = CannotWrite(path, QStringLiteral("the PDF writer could not finish"));
+            return false;
+        }
     }
-    if (!file.commit()) {
-        error = CannotWrite(path, file.errorString());
-        return false;
-    }
-    return true;
+    buffer.close();
+    return WritePictureFile(path, bytes, error);
 }

@@ -1,8 +1,13 @@
 #pragma once
 // Pictures written to files: a PNG of an image, or a PDF drawn page by page.
-// Either the whole file is written or the file at the path stays as it was:
-// nothing half-written is left behind.
+// The picture is made whole in memory and written through the one
+// write-whole-or-nothing path (FileReplacement, platform/Platform.h): the
+// file at the path is replaced only when every byte arrived, and otherwise
+// stays as it was, with nothing half-written left behind. A path that names
+// a device, a FIFO, a folder or a symbolic link is refused, never written
+// through. Every writer of a picture or a PDF file goes this way.
 
+#include <QByteArray>
 #include <QImage>
 #include <QPageLayout>
 #include <QString>
@@ -17,7 +22,10 @@ enum class PictureFileType { Png, Pdf, Unknown };
 // By the file name's extension, without regard to case.
 PictureFileType PictureFileTypeOf(const QString& path);
 
-// error receives one sentence naming the file when the result is false.
+// error receives one sentence naming the file when the result is false:
+// "cannot write map.pdf: File too large".
+bool WritePictureFile(const QString& path, const QByteArray& bytes, QString& error);
+
 bool SavePngFile(const QString& path, const QImage& image, QString& error);
 
 // One page of the given layout at the given resolution (dots per inch); draw

@@ -38,12 +38,12 @@ int RunDiagramCommand(int argc, char** argv)
                                           "--rotation", "--min-angle", "--year", "--model", "--solutions",
                                           "--out", "--size"},
                                          {});
-    const double lon = options.Required("--lon");
+    const double lon = Longitude(options);
     const double lat = Latitude(options);
-    const double heading = options.Required("--heading");
+    const double heading = RequiredAngle(options, "--heading");
     const int sensor = SensorOption(options, nullptr);
-    const auto tilt = options.Number("--tilt");
-    const auto rotation = options.Number("--rotation");
+    const auto tilt = AngleOption(options, "--tilt");
+    const auto rotation = AngleOption(options, "--rotation");
     // An Orlan's tilt plays no part; it may be left out.
     if (tilt && !rotation)
         Fail("--tilt needs --rotation");
@@ -64,6 +64,7 @@ int RunDiagramCommand(int argc, char** argv)
     // Refuses a date that makes the field not a number; warns where the model
     // is out of its depth, as every command does.
     const GeomagneticElements site = EvaluateSite(model, year, lon, lat, 0.0).field;
+    ReportDrawingTime(model, year, 2); // the site's field, and again as the window takes it
 
     DiagramInputs in;
     in.longitude = lon;

@@ -1,5 +1,6 @@
 // tylo-plan field: the field at one site, or at every row of a CSV file.
 
+#include "common/InputLimits.h"
 #include "common/NumberText.h"
 #include "plan/Commands.h"
 #include "plan/PlanCsv.h"
@@ -28,8 +29,8 @@ int FieldCsv(const Options& options)
     while (table.Next()) {
         const double lat = table.Required(latCol, "latitude");
         const double lon = table.Required(lonCol, "longitude");
-        if (lat < -90 || lat > 90)
-            Fail(table.Where() + "latitude must lie between -90 and 90");
+        RequireWithin("latitude", lat, kLatitudeLimit, table.Where());
+        RequireWithin("longitude", lon, kLongitudeLimit, table.Where());
         std::optional<double> year = table.Number(yearCol, "year");
         if (!year) {
             if (!defaultYear)
@@ -70,7 +71,7 @@ int RunFieldCommand(int argc, char** argv)
             Fail("--json does not go with --csv");
         return FieldCsv(options);
     }
-    const double lon = options.Required("--lon");
+    const double lon = Longitude(options);
     const double lat = Latitude(options);
     const double height = options.Number("--height").value_or(0.0);
     auto year = options.Number("--year");

@@ -44,7 +44,12 @@ int RunMapCommand(int argc, char** argv)
     auto year = options.Number("--year");
     inputs.model = LoadModel(options);
     inputs.year = year ? *year : DefaultModelYear();
+    // A date at which the model gives no finite field is refused as every
+    // command refuses it, not drawn as a map without contours: where the
+    // coefficients moved to the date overflow, they do so everywhere.
+    FieldAt(inputs.model, inputs.year, 0.0, 0.0, 0.0);
     ReportDateWarnings(inputs.model, inputs.year);
+    ReportDrawingTime(inputs.model, inputs.year, FieldMapEvaluations(inputs.width, inputs.height));
 
     return RunWithGuiApplication(argc, argv, [&] {
         QString error;

@@ -5,6 +5,7 @@
 // the mounting whose worst line is best, and shows what it gains over the
 // table's.
 
+#include "common/InputLimits.h"
 #include "common/NumberText.h"
 #include "maps/SignalModel.h"
 #include "plan/Commands.h"
@@ -37,11 +38,13 @@ LineSignal SignalOf(const PlanRules& rules, const Mounting& m, const SurveyLine&
 
 int PlanAtSite(const Options& options, const PlanRules& rules)
 {
-    const double lon = options.Required("--lon");
+    const double lon = Longitude(options);
     const double lat = Latitude(options);
     const std::vector<double> headings = options.Numbers("--heading");
     if (headings.empty())
         Fail("missing --heading");
+    for (double heading : headings)
+        RequireWithin("--heading", heading, kAngleLimit);
     auto year = options.Number("--year");
     const MagneticModel model = LoadModel(options);
     const CSolutions solutions = LoadSolutions(options);
@@ -143,9 +146,10 @@ int PlanCsv(const Options& options, const PlanRules& rules)
     while (table.Next()) {
         const double lon0 = table.Required(startLon, "start_lon"), lat0 = table.Required(startLat, "start_lat");
         const double lon1 = table.Required(endLon, "end_lon"), lat1 = table.Required(endLat, "end_lat");
-        for (double lat : {lat0, lat1})
-            if (lat < -90 || lat > 90)
-                Fail(table.Where() + "start_lat and end_lat must lie between -90 and 90");
+        RequireWithin("start_lon", lon0, kLongitudeLimit, table.Where());
+        RequireWithin("start_lat", lat0, kLatitudeLimit, table.Where());
+        RequireWithin("end_lon", lon1, kLongitudeLimit, table.Where());
+        RequireWithin("end_lat", lat1, kLatitudeLimit, table.Where());
         LineMidpoint mid;
         switch (GreatCircleMidpoint(lon0, lat0, lon1, lat1, mid)) {
         case MidpointResult::Found:
@@ -153,9 +157,11 @@ int PlanCsv(const Options& options, const PlanRules& rules)
         case MidpointResult::SamePoint:
             Fail(table.Where() + "the line starts where it ends, so it has no heading");
         case MidpointResult::Antipodal:
-            Fail(table.Where() + "the line's ends are antipodes, joined by no one great circle");
+            Fail(table.Where() + FormatC("the line's ends are antipodes, or within %g degree of them, where no "
+                                         "one great circle or heading joins them",
+                                         kAntipodalGuardDegrees));
         case MidpointResult::AtPole:
-            Fail(table.Where() + "the line's midpoint is a geographic pole, where no heading is defined");
+            Fail(table.Where() + "the line's midpoint is at a geographic pole, where no heading is defined");
         }
         const GeomagneticElements e = field.At(year, mid.longitude, mid.latitude, 0.0, table.Line());
         const std::vector<ModelWarning> warnings = ModelWarnings(model, year, 0.0, e.H);

@@ -33,13 +33,26 @@ void OnRecordEnd(int, void* data)
     static_cast<Feed*>(data)->ended = true;
 }
 
-// A cell in a one-line message: quoted, its line breaks and tabs shown as
-// escapes, cut short when long.
+// A cell in a one-line message: quoted, its control characters shown as
+// escapes (a NUL would end the message there, a line break split it), cut
+// short when long.
 std::string Shown(const std::string& cell)
 {
     std::string text = "\"";
-    for (char c : cell.substr(0, 40))
-        text += c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\t' ? "\\t" : std::string(1, c);
+    for (char c : cell.substr(0, 40)) {
+        if (c == '\0')
+            text += "\\0";
+        else if (c == '\n')
+            text += "\\n";
+        else if (c == '\r')
+            text += "\\r";
+        else if (c == '\t')
+            text += "\\t";
+        else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            text += FormatC("\\x%02x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+        else
+            text += c;
+    }
     return text + (cell.size() > 40 ? "...\"" : "\"");
 }
 
@@ -149,8 +162,11 @@ bool CsvReader::Next(CsvRecord& record)
                 break;
             }
             if (previousEnd.empty()) {
-                if (m_line.empty())
-                    continue; // a blank line between records
+                // A blank line between records, or one of only spaces and
+                // tabs, which would otherwise open a record that the next
+                // line continues.
+                if (m_line.find_first_not_of(" \t") == std::string::npos)
+                    continue;
                 record.line = m_lineNumber;
                 if (!m_separator) {
                     const bool semicolons = m_line.find(';') != std::string::npos &&

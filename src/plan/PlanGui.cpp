@@ -1,5 +1,7 @@
 #include "plan/PlanGui.h"
 
+#include "platform/Platform.h"
+
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -40,6 +42,11 @@ PictureOutput PictureOutputOption(const Options& options)
     picture.type = PictureFileTypeOf(picture.path);
     if (picture.type == PictureFileType::Unknown)
         Fail("--out must name a .png or a .pdf file, not \"" + *out + "\"");
+    // Refused before the drawing, which may take long; the write checks
+    // again.
+    std::string why;
+    if (!CanReplaceFile(*out, &why))
+        throw DataError{"cannot write " + *out + ": " + why};
     return picture;
 }
 

@@ -14,7 +14,9 @@
 // Makes a QGuiApplication for the life of run and returns run's result.
 int RunWithGuiApplication(int argc, char** argv, const std::function<int()>& run);
 
-// --out: a .png or .pdf file; anything else fails as a bad argument.
+// --out: a .png or .pdf file; anything else fails as a bad argument. A path
+// that cannot be replaced whole (a device, a FIFO, a folder, a symbolic
+// link, a folder not writable) fails as an output that cannot be written.
 struct PictureOutput
 {
     QString path;

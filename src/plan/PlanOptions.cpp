@@ -1,6 +1,7 @@
 #include "plan/PlanOptions.h"
 
 #include "app/ModelYear.h"
+#include "common/InputLimits.h"
 #include "common/NumberText.h"
 #include "platform/Platform.h"
 #include "solutions/Sensor.h"
@@ -114,6 +115,11 @@ Options ParseOptions(int argc, char** argv, const std::vector<std::string>& valu
     std::vector<std::string> args;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
+        // "--" would end the options, but no command takes anything after
+        // them; refused wherever it stands, not passed over at the end and
+        // refused at the start.
+        if (arg == "--")
+            Fail("unknown argument \"--\"");
         for (const std::string& flag : flagOptions)
             if (arg.rfind(flag + "=", 0) == 0)
                 Fail(flag + " takes no value");
@@ -167,12 +173,39 @@ double ModelYearOption(const Options& options)
     return year ? *year : DefaultModelYear();
 }
 
+void RequireWithin(const std::string& name, double value, double limit, const std::string& where)
+{
+    if (!WithinLimit(value, limit))
+        Fail(where + name + FormatC(" must lie between %g and %g", -limit, limit));
+}
+
 double Latitude(const Options& options)
 {
     const double lat = options.Required("--lat");
-    if (lat < -90 || lat > 90)
-        Fail("--lat must lie between -90 and 90");
+    RequireWithin("--lat", lat, kLatitudeLimit);
     return lat;
+}
+
+double Longitude(const Options& options)
+{
+    const double lon = options.Required("--lon");
+    RequireWithin("--lon", lon, kLongitudeLimit);
+    return lon;
+}
+
+std::optional<double> AngleOption(const Options& options, const char* name)
+{
+    const std::optional<double> angle = options.Number(name);
+    if (angle)
+        RequireWithin(name, *angle, kAngleLimit);
+    return angle;
+}
+
+double RequiredAngle(const Options& options, const char* name)
+{
+    const double angle = options.Required(name);
+    RequireWithin(name, angle, kAngleLimit);
+    return angle;
 }
 
 MagneticModel LoadModel(const Options& options)

@@ -72,8 +72,22 @@ double DefaultModelYear();
 // --year, or this month.
 double ModelYearOption(const Options& options);
 
+// Fails unless value lies within -limit..limit (common/InputLimits.h):
+// "line 4: longitude must lie between -360 and 360". where is "" or
+// CsvTable::Where().
+void RequireWithin(const std::string& name, double value, double limit, const std::string& where = {});
+
 // --lat, which must lie in -90..90.
 double Latitude(const Options& options);
+
+// --lon, which must lie in -360..360.
+double Longitude(const Options& options);
+
+// An angle option (--heading, --tilt, --rotation): as Options::Number, and it
+// must lie in -360..360.
+std::optional<double> AngleOption(const Options& options, const char* name);
+// As AngleOption; an absent option fails.
+double RequiredAngle(const Options& options, const char* name);
 
 // --model, or the WMM.COF beside the program. Fails with DataError.
 MagneticModel LoadModel(const Options& options);

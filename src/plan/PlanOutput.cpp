@@ -2,6 +2,7 @@
 
 #include "common/NumberText.h"
 #include "plan/PlanOptions.h"
+#include "platform/Platform.h"
 
 #include <cerrno>
 #include <cmath>
@@ -12,7 +13,7 @@ namespace {
 
 [[noreturn]] void OutputLost(int error)
 {
-    throw DataError{std::string("cannot write the output: ") + std::strerror(error)};
+    throw DataError{std::string("cannot write the output: ") + ErrorText(error)};
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "field/ModelWarnings.h"
 #include "plan/PlanJson.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -41,3 +42,15 @@ std::string WarningCell(const std::vector<ModelWarning>& warnings, char separato
 // After a batch: one line on standard error when any of its rows carries a
 // warning, so that the warning column is not missed.
 void ReportRowWarnings(long rowsWarned, long rows);
+
+// The degree of the standard model; a model of a higher degree (a
+// high-resolution one, or any file up to the reader's degree 1000) costs the
+// square of its degree per evaluation.
+constexpr int kStandardModelDegree = 12;
+
+// For a picture that evaluates the model evaluations times: when the model's
+// degree is above kStandardModelDegree, one line on standard error saying
+// about how long the picture will take, from a few evaluations timed here:
+// "tylo-plan: note: WMMHR-2025 has degree 133: the picture takes about 12
+// seconds".
+void ReportDrawingTime(const MagneticModel& model, double year, std::size_t evaluations);

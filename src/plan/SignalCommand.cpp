@@ -13,10 +13,10 @@ int RunSignalCommand(int argc, char** argv)
 {
     const Options options = ParseOptions(
         argc, argv, {"--lon", "--lat", "--tilt", "--rotation", "--sensor", "--year", "--model"}, {});
-    const double lon = options.Required("--lon");
+    const double lon = Longitude(options);
     const double lat = Latitude(options);
-    const double tilt = options.Required("--tilt");
-    const double rotation = options.Required("--rotation");
+    const double tilt = RequiredAngle(options, "--tilt");
+    const double rotation = RequiredAngle(options, "--rotation");
     const int sensor = SensorOption(options, SensorName(kGenericSensor));
     auto year = options.Number("--year");
     const MagneticModel model = LoadModel(options);

@@ -16,9 +16,9 @@ int RunSolveCommand(int argc, char** argv)
     const Options options = ParseOptions(
         argc, argv, {"--lon", "--lat", "--heading", "--sensor", "--year", "--model", "--solutions"},
         {"--json"});
-    const double lon = options.Required("--lon");
+    const double lon = Longitude(options);
     const double lat = Latitude(options);
-    const double heading = options.Required("--heading");
+    const double heading = RequiredAngle(options, "--heading");
     const int sensor = SensorOption(options, nullptr);
     auto year = options.Number("--year");
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <locale.h>
 #include <pwd.h>
 #include <random>
 #include <sys/stat.h>
@@ -31,23 +32,6 @@ std::string NameOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // A new file beside the target with a name nobody can have prepared for us:
@@ -80,6 +64,37 @@ std::string SizeText(std::size_t bytes)
     return text;
 }
 
+// Why path may not be replaced, or empty when it may: what stands there
+// must be a regular file this process may write, or nothing.
+std::string RefusalOf(const std::string& path)
+{
+    struct stat info{};
+    if (lstat(path.c_str(), &info) != 0)
+        return errno == ENOENT ? std::string() : ErrorText(errno);
+    // A link is neither followed (its target may be a device, or a file
+    // elsewhere) nor replaced by a plain file without a word.
+    if (S_ISLNK(info.st_mode))
+        return "a symbolic link, not a regular file";
+    if (!S_ISREG(info.st_mode))
+        return "not a regular file";
+    if (access(path.c_str(), W_OK) != 0)
+        return ErrorText(errno);
+    return {};
+}
+
+FileIdentity IdentityOf(const struct stat& info)
+{
+    FileIdentity id;
+    id.device = static_cast<unsigned long long>(info.st_dev);
+    id.inode = static_cast<unsigned long long>(info.st_ino);
+    id.size = static_cast<long long>(info.st_size);
+    id.modified = static_cast<long long>(info.st_mtim.tv_sec);
+    id.modifiedNanoseconds = static_cast<long long>(info.st_mtim.tv_nsec);
+    id.changed = static_cast<long long>(info.st_ctim.tv_sec);
+    id.changedNanoseconds = static_cast<long long>(info.st_ctim.tv_nsec);
+    return id;
+}
+
 void SyncFolder(const std::string& folder)
 {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -90,6 +105,14 @@ void SyncFolder(const std::string& folder)
 }
 
 } // namespace
+
+std::string ErrorText(int error)
+{
+    // A program with a user interface takes the user's locale at start, and
+    // strerror would answer in its language and encoding.
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c ? strerror_l(error, c) : std::strerror(error);
+}
 
 std::string ExecutablePath()
 {
@@ -145,25 +168,38 @@ bool MakeFolder(const std::string& path, bool userOnly)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool FolderWritable(const std::string& path)
+bool CanReplaceFile(const std::string& path, std::string* why)
 {
-    struct stat info{};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)
-           && access(path.c_str(), W_OK | X_OK) == 0;
+    std::string refusal;
+    if (path.empty() || path.find('\0') != std::string::npos)
+        refusal = "not a file name";
+    else
+        refusal = RefusalOf(path);
+    if (refusal.empty() && access(FolderOf(path).c_str(), W_OK | X_OK) != 0)
+        refusal = ErrorText(errno);
+    if (why)
+        *why = refusal;
+    return refusal.empty();
 }
 
-bool CanReplaceFile(const std::string& path)
+bool FileIdentity::operator==(const FileIdentity& other) const
 {
-    if (path.empty() || !FolderWritable(FolderOf(path)))
-        return false;
+    return device == other.device && inode == other.inode && size == other.size && modified == other.modified
+           && modifiedNanoseconds == other.modifiedNanoseconds && changed == other.changed
+           && changedNanoseconds == other.changedNanoseconds;
+}
+
+bool IdentifyFile(const std::string& path, FileIdentity& identity)
+{
     struct stat info{};
-    if (lstat(path.c_str(), &info) != 0)
-        return errno == ENOENT;
-    return S_ISREG(info.st_mode) && access(path.c_str(), W_OK) == 0;
+    if (path.empty() || path.find('\0') != std::string::npos || stat(path.c_str(), &info) != 0)
+        return false;
+    identity = IdentityOf(info);
+    return true;
 }
 
 FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes,
-                       std::string* why)
+                       std::string* why, FileIdentity* identity)
 {
     const auto fail = [why](FileRead result, const std::string& reason) {
         if (why)
@@ -178,7 +214,7 @@ FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t 
     if (fd < 0) {
         const int error = errno;
         return error == ENOENT ? fail(FileRead::Missing, "no such file")
-                               : fail(FileRead::Failed, std::strerror(error));
+                               : fail(FileRead::Failed, ErrorText(error));
     }
     const auto failAndClose = [&](const std::string& reason) {
         close(fd);
@@ -186,7 +222,7 @@ FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t 
     };
     struct stat info{};
     if (fstat(fd, &info) != 0)
-        return failAndClose(std::strerror(errno));
+        return failAndClose(ErrorText(errno));
     if (!S_ISREG(info.st_mode))
         return failAndClose("not a regular file");
     const std::string tooLarge = "larger than " + SizeText(maxBytes);
@@ -209,31 +245,63 @@ FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t 
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return failAndClose(std::strerror(errno));
+            return failAndClose(ErrorText(errno));
         }
         if (n == 0)
             break;
         length += static_cast<std::size_t>(n);
     }
+    struct stat after{};
+    const bool unchanged = fstat(fd, &after) == 0 && IdentityOf(after) == IdentityOf(info);
     close(fd);
     if (length > maxBytes)
         return fail(FileRead::Failed, tooLarge);
     out.resize(length);
     bytes.swap(out);
+    if (identity)
+        *identity = unchanged ? IdentityOf(info) : FileIdentity();
     return FileRead::Read;
 }
 
-bool ReplaceFile(const std::string& path, const std::string& bytes)
+FileReplacement::~FileReplacement()
 {
-    if (!CanReplaceFile(path))
-        return false;
+    if (m_fd >= 0)
+        close(m_fd);
+    if (!m_temporary.empty())
+        unlink(m_temporary.c_str());
+}
+
+bool FileReplacement::Fail(std::string* why, const std::string& reason)
+{
+    if (why)
+        *why = reason;
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+    if (!m_temporary.empty())
+        unlink(m_temporary.c_str());
+    m_temporary.clear();
+    return false;
+}
+
+bool FileReplacement::Begin(const std::string& path, std::string* why)
+{
+    Fail(nullptr, {}); // whatever an earlier Begin left
+    m_error = 0;
+    m_path = path;
+    if (path.empty() || path.find('\0') != std::string::npos)
+        return Fail(why, "not a file name");
+    if (const std::string refusal = RefusalOf(path); !refusal.empty())
+        return Fail(why, refusal);
     struct stat previous{};
     const bool existed = lstat(path.c_str(), &previous) == 0;
 
-    std::string tempPath;
-    const int fd = CreateTemporaryBeside(path, tempPath);
-    if (fd < 0)
-        return false;
+    m_fd = CreateTemporaryBeside(path, m_temporary);
+    if (m_fd < 0) {
+        const int error = errno;
+        m_temporary.clear();
+        return Fail(why, ErrorText(error));
+    }
     // A folder that its group shares (set-group-ID, so new files take its
     // group, and group-writable, as the package makes the settings folder):
     // the file stays writable by the group, whoever saves it last and
@@ -241,19 +309,63 @@ bool ReplaceFile(const std::string& path, const std::string& bytes)
     struct stat folder{};
     if (stat(FolderOf(path).c_str(), &folder) == 0 && (folder.st_mode & S_ISGID)
         && (folder.st_mode & S_IWGRP))
-        fchmod(fd, 0664);
+        fchmod(m_fd, 0664);
     else if (existed)
-        fchmod(fd, previous.st_mode & 0777);
-    bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    // rename() replaces whatever is at path, a symbolic link included, and
-    // never writes through it.
-    if (!ok || rename(tempPath.c_str(), path.c_str()) != 0) {
-        unlink(tempPath.c_str());
-        return false;
-    }
-    SyncFolder(FolderOf(path));
+        fchmod(m_fd, previous.st_mode & 0777);
     return true;
+}
+
+bool FileReplacement::Write(const char* data, std::size_t size)
+{
+    if (m_fd < 0 || m_error != 0)
+        return false;
+    while (size > 0) {
+        const ssize_t n = write(m_fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            m_error = errno;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool FileReplacement::Commit(std::string* why)
+{
+    if (m_fd < 0)
+        return Fail(why, "not opened for writing");
+    if (m_error != 0)
+        return Fail(why, ErrorText(m_error));
+    // The disk may refuse the data only when it is flushed (a full disk on
+    // a network file system, delayed allocation): the close and the flush
+    // are checked as every write is.
+    if (fsync(m_fd) != 0)
+        return Fail(why, ErrorText(errno));
+    const int fd = m_fd;
+    m_fd = -1;
+    if (close(fd) != 0)
+        return Fail(why, ErrorText(errno));
+    // Something may have taken the path's place meanwhile.
+    if (const std::string refusal = RefusalOf(m_path); !refusal.empty())
+        return Fail(why, refusal);
+    // rename() replaces whatever is at path and never writes through it.
+    if (rename(m_temporary.c_str(), m_path.c_str()) != 0)
+        return Fail(why, ErrorText(errno));
+    m_temporary.clear();
+    SyncFolder(FolderOf(m_path));
+    return true;
+}
+
+bool ReplaceFile(const std::string& path, const std::string& bytes, std::string* why)
+{
+    FileReplacement file;
+    if (!file.Begin(path, why))
+        return false;
+    file.Write(bytes.data(), bytes.size());
+    return file.Commit(why);
 }
 
 void IgnoreFileSizeLimitSignal()

@@ -1,6 +1,7 @@
 #include "platform/PlatformQt.h"
 
 #include "common/Trace.h"
+#include "platform/Platform.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -12,13 +13,16 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSurfaceFormat>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cctype>
 #include <cmath>
+#include <cstring>
 
 Q_LOGGING_CATEGORY(lcTrace, "tylo.trace", QtWarningMsg)
 
@@ -402,4 +406,111 @@ bool RunPrintDialog(QPrinter& printer, QWidget* parent)
     QPrintDialog dialog(&printer, parent);
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     return dialog.exec() == QDialog::Accepted;
+}
+
+namespace {
+
+// The largest printed PDF read back for its check; a one-page diagram is a
+// few megabytes.
+constexpr std::size_t kLargestPrintedPdf = std::size_t{1} << 30;
+
+// Reads the unsigned number at bytes[at], after blanks; false when there is
+// none.
+bool PdfNumber(const std::string& bytes, std::size_t& at, unsigned long long& value)
+{
+    while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at])))
+        ++at;
+    const std::size_t start = at;
+    value = 0;
+    while (at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at])) && at - start < 19)
+        value = value * 10 + static_cast<unsigned>(bytes[at++] - '0');
+    return at > start;
+}
+
+bool PdfWord(const std::string& bytes, std::size_t& at, const char* word)
+{
+    while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at])))
+        ++at;
+    const std::size_t length = std::strlen(word);
+    if (bytes.compare(at, length, word) != 0)
+        return false;
+    at += length;
+    return true;
+}
+
+} // namespace
+
+bool PdfFileComplete(const std::string& bytes)
+{
+    if (bytes.rfind("%PDF-", 0) != 0)
+        return false;
+    const std::size_t last = bytes.find_last_not_of(" \t\r\n");
+    if (last == std::string::npos || last < 5 || bytes.compare(last - 4, 5, "%%EOF") != 0)
+        return false;
+    const std::size_t start = bytes.rfind("startxref", last);
+    if (start == std::string::npos || last - start > 64)
+        return false;
+    std::size_t at = start + 9;
+    unsigned long long table = 0;
+    if (!PdfNumber(bytes, at, table) || table >= bytes.size())
+        return false;
+    at = static_cast<std::size_t>(table);
+    if (bytes.compare(at, 4, "xref") != 0)
+        return false;
+    at += 4;
+    // Subsections "first count", each followed by count entries
+    // "offset generation n|f", up to the trailer.
+    std::size_t objects = 0;
+    while (!PdfWord(bytes, at, "trailer")) {
+        unsigned long long first = 0, count = 0;
+        if (!PdfNumber(bytes, at, first) || !PdfNumber(bytes, at, count))
+            return false;
+        for (unsigned long long i = 0; i < count; ++i) {
+            unsigned long long offset = 0, generation = 0;
+            if (!PdfNumber(bytes, at, offset) || !PdfNumber(bytes, at, generation))
+                return false;
+            while (at < bytes.size() && bytes[at] == ' ')
+                ++at;
+            if (at >= bytes.size())
+                return false;
+            const char kind = bytes[at++];
+            if (kind == 'f')
+                continue;
+            if (kind != 'n' || offset >= bytes.size())
+                return false;
+            std::size_t object = static_cast<std::size_t>(offset);
+            unsigned long long number = 0, objectGeneration = 0;
+            if (!PdfNumber(bytes, object, number) || number != first + i
+                || !PdfNumber(bytes, object, objectGeneration) || objectGeneration != generation
+                || !PdfWord(bytes, object, "obj"))
+                return false;
+            ++objects;
+        }
+    }
+    return objects > 0;
+}
+
+bool PrintDocument(QPrinter& printer, const std::function<void(QPainter&)>& draw)
+{
+    const QString target = printer.outputFileName();
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !target.isEmpty();
+    FileReplacement file;
+    if (toFile) {
+        if (!file.Begin(QFile::encodeName(target).toStdString()))
+            return false;
+        // A name without the .pdf ending keeps the printer's PDF format.
+        printer.setOutputFileName(QFile::decodeName(file.TemporaryPath().c_str()));
+    }
+    QPainter painter;
+    bool printed = painter.begin(&printer);
+    if (printed) {
+        draw(painter);
+        printed = painter.end();
+    }
+    if (!toFile)
+        return printed;
+    printer.setOutputFileName(target);
+    std::string bytes;
+    return printed && ReadFileBytes(file.TemporaryPath(), bytes, kLargestPrintedPdf) == FileRead::Read
+           && PdfFileComplete(bytes) && file.Commit();
 }

@@ -13,6 +13,7 @@
 
 class QByteArray;
 class QImage;
+class QPainter;
 class QPrinter;
 class QWidget;
 
@@ -103,3 +104,20 @@ void ShowMessage(QWidget* parent, const std::string& text, bool warning = false)
 using PrintDialogFunction = std::function<bool(QPrinter& printer, QWidget* parent)>;
 void SetPrintDialogFunction(PrintDialogFunction function);
 bool RunPrintDialog(QPrinter& printer, QWidget* parent);
+
+// Prints one document on the printer the print dialog set up: draw paints it
+// with a painter begun on the printer. True only when the whole document
+// reached the printer or the file. Printing to a PDF file goes through the
+// write-whole-or-nothing path (FileReplacement, platform/Platform.h): the
+// print engine writes a new file beside the chosen one, which replaces it
+// only when the engine finished and the file reads back as a whole PDF (the
+// engine itself does not report a failed write); otherwise the chosen file
+// stays as it was. A file name that names a device, a FIFO or a symbolic
+// link is refused, not written through.
+bool PrintDocument(QPrinter& printer, const std::function<void(QPainter&)>& draw);
+
+// True when bytes hold a whole PDF as a print engine writes one: the header,
+// and a cross-reference table, found from the end of the file, whose every
+// object starts where the table says it does. A file cut short, or missing a
+// piece anywhere, fails.
+bool PdfFileComplete(const std::string& bytes);

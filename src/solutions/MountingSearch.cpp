@@ -229,12 +229,22 @@ MidpointResult GreatCircleMidpoint(double startLongitude, double startLatitude, 
     constexpr double kTiny = 1e-12; // radians on the unit sphere: micrometres
     if (std::hypot(chord.x, chord.y, chord.z) < kTiny)
         return MidpointResult::SamePoint;
+    // The midpoint is the sum of the ends made a unit vector. Each component
+    // of the sum carries rounding of some 1e-16; near antipodal ends the sum
+    // is short and that noise moves the midpoint by 1e-16 over its length.
+    // Within kAntipodalGuardDegrees of antipodal ends the midpoint, and with
+    // it the heading, cannot be known to kHeadingAccuracyDegrees: refused.
+    // Beyond it the midpoint is off by at most 3e-12 radians.
     const double length = std::hypot(sum.x, sum.y, sum.z);
-    if (length < kTiny)
+    if (length < 2.0 * std::sin(kAntipodalGuardDegrees / 2.0 * kToRadians))
         return MidpointResult::Antipodal;
     const Vector m{sum.x / length, sum.y / length, sum.z / length};
+    // Near a pole the meridian through the midpoint turns by that error over
+    // the distance to the pole: a midpoint within kPoleGuardDegrees (about a
+    // metre) has no heading known to kHeadingAccuracyDegrees, nor a heading a
+    // crew could steer.
     const double horizontal = std::hypot(m.x, m.y);
-    if (horizontal < kTiny)
+    if (horizontal < std::sin(kPoleGuardDegrees * kToRadians))
         return MidpointResult::AtPole;
     const double lambda = std::atan2(m.y, m.x), phi = std::atan2(m.z, horizontal);
     const Vector north{-std::sin(phi) * std::cos(lambda), -std::sin(phi) * std::sin(lambda), std::cos(phi)};

@@ -95,9 +95,19 @@ enum class MidpointResult
 {
     Found,
     SamePoint, // no direction between the ends
-    Antipodal, // no one great circle through the ends
-    AtPole,    // the midpoint is a geographic pole, where no heading is defined
+    Antipodal, // no one great circle through the ends, or the ends so near
+               // antipodes that the heading cannot be known
+    AtPole,    // the midpoint is at a geographic pole, where no heading is defined
 };
+
+// Every heading found is right to this, degrees.
+constexpr double kHeadingAccuracyDegrees = 0.01;
+// Ends within this of being antipodal are Antipodal, degrees: no survey line
+// is half the Earth long, and there rounding decides its midpoint.
+constexpr double kAntipodalGuardDegrees = 0.01;
+// A midpoint within this of a geographic pole is AtPole, degrees (about
+// 1.1 m).
+constexpr double kPoleGuardDegrees = 1e-5;
 
 // @param startLongitude, startLatitude, endLongitude, endLatitude degrees,
 //        east and north positive; longitudes in any range

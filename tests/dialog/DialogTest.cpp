@@ -172,6 +172,20 @@ TEST_F(DialogTest, EditsReadADecimalCommaAndNoNonFiniteValue)
         Edit(*dialog, e.id)->setText("-1e999");
         EXPECT_EQ((*dialog).*e.value, e.before) << e.id << " -1e999";
     }
+    // An angle beyond a whole turn is no number either ("1e300" would
+    // garble the diagram and the settings file); the turn itself is an
+    // angle.
+    for (const auto& e : edits) {
+        if (e.value == &CTyloDlg::latitude || e.value == &CTyloDlg::longitude)
+            continue;
+        for (const char* pasted : {"1e300", "-360.5", "1e99"}) {
+            Edit(*dialog, e.id)->setText(QString::fromLatin1(pasted));
+            EXPECT_EQ((*dialog).*e.value, e.before) << e.id << " " << pasted;
+        }
+        Edit(*dialog, e.id)->setText(QStringLiteral("-360"));
+        EXPECT_EQ((*dialog).*e.value, -360) << e.id;
+        Edit(*dialog, e.id)->setText(QString::number(e.before));
+    }
     double angle = 0, rotation = 0, heading = 0;
     int type = 0;
     dialog->GetSensorOrientation(1, angle, rotation, heading, type);

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -550,6 +551,69 @@ TEST_F(InTempFolder, ReadsTheFileAfreshOnEveryCall)
     FieldElements removed = kUntouched;
     EXPECT_FALSE(ComputeFieldElements(2026.5, -10, -45, 0, removed));
     ExpectUntouched(removed);
+}
+
+// The model is kept between calls, and yet every call sees the file as it
+// is now: whatever changes it, however little, is seen at the next call.
+TEST_F(InTempFolder, AKeptModelNeverHidesAChangeOfTheFile)
+{
+    const std::string wmm = ReadText(TestDataPath("wmm/WMM.COF"));
+    // The same size, one digit of g(1,0) another.
+    std::string changed = wmm;
+    changed.replace(changed.find("-29351.8"), 8, "-29051.8");
+    const auto field = [] {
+        FieldElements e = kUntouched;
+        EXPECT_TRUE(ComputeFieldElements(2026.5, -10, -45, 0, e));
+        return e.totalField;
+    };
+    // Writes text into the file in place, and sets its modification time
+    // back to what it was: only its change time tells.
+    const auto overwriteKeepingTheTime = [](const std::string& text) {
+        struct stat before{};
+        ASSERT_EQ(stat(kCoefficientFileName, &before), 0);
+        WriteText(kCoefficientFileName, text);
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, kCoefficientFileName, times, 0), 0);
+    };
+
+    PutCoefficientFile(wmm);
+    const double original = field();
+    overwriteKeepingTheTime(changed);
+    const double other = field();
+    EXPECT_NE(other, original) << "overwritten in place, same size and modification time";
+    overwriteKeepingTheTime(wmm);
+    EXPECT_EQ(field(), original);
+
+    // Another file renamed over it, of the same size and times.
+    WriteText("next", changed);
+    struct stat now{};
+    ASSERT_EQ(stat(kCoefficientFileName, &now), 0);
+    const timespec times[2] = {now.st_atim, now.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, "next", times, 0), 0);
+    fs::rename("next", kCoefficientFileName);
+    EXPECT_EQ(field(), other) << "renamed over";
+
+    // Spoiled, the file is refused with the reader's reason, every time; put
+    // right, it counts again.
+    overwriteKeepingTheTime(WithoutLineStarting(wmm, "9999"));
+    for (int call = 0; call < 2; ++call) {
+        FieldElements e = kUntouched;
+        std::string why;
+        EXPECT_FALSE(ComputeFieldElements(2026.5, -10, -45, 0, e, &why));
+        ExpectUntouched(e);
+        EXPECT_NE(why.find("9999"), std::string::npos) << why;
+    }
+    PutCoefficientFile(wmm);
+    EXPECT_EQ(field(), original);
+
+    // Another folder, another file of the same name.
+    const fs::path here = fs::current_path();
+    fs::create_directory("elsewhere");
+    fs::current_path("elsewhere");
+    PutCoefficientFile(changed);
+    EXPECT_EQ(field(), other);
+    fs::current_path(here);
+    EXPECT_EQ(field(), original);
 }
 
 TEST_F(InTempFolder, FieldAtPointUsesTheApplicationsYearAtHeightZero)

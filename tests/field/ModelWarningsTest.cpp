@@ -31,7 +31,13 @@ TEST(ModelWarnings, YearsHeightsAndPolarZones)
         {2026, 0, 5999, {K::Caution}},
         {2026, 0, 2000, {K::Caution}},
         {2026, 0, 1999.9, {K::Blackout}},
-        {2040, 1000, 0, {K::Year, K::Height, K::Blackout}},
+        {2026, 850, 1999.9, {K::Blackout}},
+        {2026, -1, 5999, {K::Caution}},
+        // Above or below the model's heights the field is weak or strong
+        // everywhere: no polar zone there, only the height.
+        {2040, 1000, 0, {K::Year, K::Height}},
+        {2026, 1e6, 0, {K::Height}},
+        {2026, -1.5, 3000, {K::Height}},
     };
     for (const Case& c : cases) {
         const std::vector<ModelWarning> warnings = ModelWarnings(model, c.year, c.height, c.horizontal);
@@ -47,8 +53,9 @@ TEST(ModelWarnings, TextsNameTheLimits)
     MagneticModel model;
     model.epoch = 2025.0;
     model.modelName = "WMM-2025";
-    const std::vector<ModelWarning> w = ModelWarnings(model, 2031.5, 900, 1500);
-    ASSERT_EQ(w.size(), 3u);
+    std::vector<ModelWarning> w = ModelWarnings(model, 2031.5, 900, 1500);
+    ASSERT_EQ(w.size(), 2u);
+    w.push_back(ModelWarnings(model, 2026, 0, 1500).at(0));
     EXPECT_NE(w[0].text.find("2031.50"), std::string::npos) << w[0].text;
     EXPECT_NE(w[0].text.find("WMM-2025"), std::string::npos) << w[0].text;
     EXPECT_NE(w[0].text.find("2025.0 to 2030.0"), std::string::npos) << w[0].text;

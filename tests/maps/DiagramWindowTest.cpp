@@ -11,6 +11,8 @@
 #include "solutions/Sensor.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -22,6 +24,12 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -218,6 +226,108 @@ TEST_F(DiagramWindow, PrintThatCannotStartSaysWhere)
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_EQ(m_messages.front(), QStringLiteral("Cannot print to %1.").arg(pdf));
     EXPECT_TRUE(m_warnings.front());
+}
+
+// A print to a PDF file that cannot be written whole says so and leaves
+// what was there: an earlier file past the file-size limit (which the print
+// engine does not report), a link (neither written through nor replaced),
+// a device node.
+TEST_F(DiagramWindow, PrintThatCannotBeWrittenWholeSaysSoAndLeavesWhatWasThere)
+{
+    const QByteArray earlier("an earlier printout");
+    const struct {
+        const char* what;
+        const char* name;
+    } cases[] = {{"past the file-size limit", "limited.pdf"},
+                 {"a link to a file", "link.pdf"},
+                 {"a device", "device.pdf"}};
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QString::fromLatin1(c.name));
+        const QString linked = dir.filePath(QStringLiteral("linked.pdf"));
+        const std::string what = c.what;
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        if (what == "a device") {
+            if (mknod(pdf.toLocal8Bit().constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                continue; // not allowed here (no root): nothing to try
+        } else {
+            QFile file(what == "a link to a file" ? linked : pdf);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(earlier);
+            file.close();
+            if (what == "a link to a file") {
+                ASSERT_TRUE(QFile::link(linked, pdf));
+            }
+        }
+        m_messages.clear();
+        if (what == "past the file-size limit") {
+            // The whole printout here is about 17 KB.
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit = saved;
+            limit.rlim_cur = 8000;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        }
+        PrintTo(pdf);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, SIG_DFL);
+
+        ASSERT_EQ(m_messages.size(), 1) << c.what;
+        EXPECT_EQ(m_messages.front(), QStringLiteral("Cannot print to %1.").arg(pdf)) << c.what;
+        EXPECT_TRUE(m_warnings.front()) << c.what;
+        const QFileInfo info(pdf);
+        if (what == "a device") {
+            EXPECT_FALSE(info.isFile()) << c.what;
+        } else if (what == "a link to a file") {
+            EXPECT_TRUE(info.isSymLink()) << c.what;
+            QFile file(linked);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), earlier) << c.what;
+        } else {
+            QFile file(pdf);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), earlier) << c.what;
+        }
+        // Nothing half-written left beside it.
+        QStringList expected{QString::fromLatin1(c.name)};
+        if (what == "a link to a file")
+            expected << QStringLiteral("linked.pdf");
+        expected.sort();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                 QDir::NoDotAndDotDot,
+                                             QDir::Name),
+                  expected)
+            << c.what;
+    }
+}
+
+// The check that stands in for the print engine's missing write errors: a
+// printed PDF is whole, and every cut or gap in it is seen.
+TEST_F(DiagramWindow, APrintedPdfIsWholeAndEveryDamageToItIsSeen)
+{
+    const QString pdf = TempPath("whole.pdf");
+    PrintTo(pdf);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::string whole = file.readAll().toStdString();
+    ASSERT_GT(whole.size(), 10000u) << whole.size();
+    EXPECT_TRUE(PdfFileComplete(whole));
+    const std::size_t n = whole.size();
+    const struct {
+        const char* what;
+        std::string bytes;
+    } damaged[] = {
+        {"empty", ""},
+        {"cut in half", whole.substr(0, n / 2)},
+        {"its end cut off", whole.substr(0, n - 8)},
+        {"its table cut off", whole.substr(0, whole.rfind("\nxref")) + "\n" + whole.substr(whole.rfind("startxref"))},
+        {"4 KiB missing at the start", whole.substr(0, 600) + whole.substr(600 + 4096)},
+        {"4 KiB missing in the middle", whole.substr(0, n / 2) + whole.substr(n / 2 + 4096)},
+        {"a block written twice", whole.substr(0, n / 3 + 4096) + whole.substr(n / 3)},
+        {"no header", whole.substr(8)},
+    };
+    for (const auto& d : damaged)
+        EXPECT_FALSE(PdfFileComplete(d.bytes)) << d.what;
 }
 
 TEST_F(DiagramWindow, TyloPlanDrawsTheSamePixels)

@@ -390,6 +390,36 @@ TEST_F(MagneticMapTest, WithoutTheCoefficientFileTheDiagramHasNoSignalAndSaysWhy
     EXPECT_EQ(m_dialog.statusTexts.back(), why);
 }
 
+// A site that is no place on Earth has no field: no signal, the status line
+// says why, and the diagram says "unknown" rather than "nan" (beyond the
+// range of single precision the site would turn infinite).
+TEST_F(MagneticMapTest, ASiteThatIsNoPlaceOnEarthHasNoFieldAndTheDiagramSaysWhy)
+{
+    m_map->SelectPage(4);
+    ASSERT_GT(m_map->m_signal[45], 0);
+    const struct {
+        double longitude, latitude;
+        const char* why;
+    } cases[] = {
+        {1e300, 10, "the longitude 1e+300 is not between -360 and 360 degrees"},
+        {-360.5, 10, "the longitude -360.5 is not between -360 and 360 degrees"},
+        {10, 1e300, "the latitude 1e+300 is not between -90 and 90 degrees"},
+        {10, -95, "the latitude -95 is not between -90 and 90 degrees"},
+    };
+    for (const auto& c : cases) {
+        m_map->SetSite(c.longitude, c.latitude, 0);
+        for (double value : m_map->m_signal)
+            ASSERT_EQ(value, 0) << c.why;
+        EXPECT_EQ(m_dialog.statusTexts.back(), std::string("Signal not computed: ") + c.why);
+        FieldElementsF field;
+        std::string why;
+        EXPECT_FALSE(m_map->SiteField(field, why)) << c.why;
+    }
+    // The ends of the ranges are places.
+    m_map->SetSite(-360, -90, 0);
+    EXPECT_EQ(m_dialog.statusTexts.back(), kSignalMessage);
+}
+
 // The right button opens the diagram's menu on the diagram page only.
 TEST_F(MagneticMapTest, TheDiagramsMenuOffersCopyPrintAndAGreyedProperties)
 {

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -256,6 +257,10 @@ TEST_F(PlanDiagram, BadArgumentsExitTwoWithOneLineAndWriteNothing)
         {"--sensor", "Generic", "--out", png, "--tilt", "0", "--rotation", "0", "--min-angle", "46"},
         {"--out", png},                                                 // no --sensor
         {"--sensor", "Generic", "--out", png, "--heading", "40"},       // given twice
+        // Beyond a whole turn: a slip that would draw a giant arrow head and
+        // a legend of a hundred digits.
+        {"--sensor", "Generic", "--out", png, "--tilt", "1e300", "--rotation", "0"},
+        {"--sensor", "Generic", "--out", png, "--tilt", "0", "--rotation", "-1e99"},
     };
     for (const std::vector<std::string>& extra : cases) {
         const PlanRun run = RunPlan(Line(extra));
@@ -269,6 +274,13 @@ TEST_F(PlanDiagram, BadArgumentsExitTwoWithOneLineAndWriteNothing)
     const PlanRun lat = RunPlan({"diagram", "--lon", "0", "--lat", "91", "--heading", "0",
                                  "--sensor", "Orlan", "--rotation", "0", "--out", png});
     EXPECT_EQ(lat.exitCode, 2) << lat.err;
+    for (const auto& [name, value] : {std::pair<std::string, std::string>{"--lon", "1e20"}, {"--heading", "1e300"}}) {
+        std::vector<std::string> args = Line({"--sensor", "Generic", "--out", png});
+        *(std::find(args.begin(), args.end(), name) + 1) = value;
+        const PlanRun run = RunPlan(args);
+        EXPECT_EQ(run.exitCode, 2) << name << " " << run.err;
+        EXPECT_NE(run.err.find(name + " must lie between -360 and 360"), std::string::npos) << run.err;
+    }
     // A date at which the model gives no number: nothing to draw.
     std::vector<std::string> farOff = Line({"--sensor", "Generic", "--out", png});
     farOff[8] = "1e308";

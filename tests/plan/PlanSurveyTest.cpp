@@ -247,6 +247,7 @@ TEST(PlanSurvey, CsvLinesAcross180DegreesGetOneMounting)
         std::string row, mention;
     };
     for (const Case& c : {Case{"1,2,1,2", "starts where it ends"}, Case{"0,0,180,0", "antipodes"},
+                          Case{"0,0,180,1e-6", "within 0.01 degree"},
                           Case{"0,95,1,95", "between -90 and 90"}, Case{"0,80,180,80", "pole"},
                           Case{"0,0,1", "3 fields"}}) {
         const PlanRun bad = RunPlan({"plan", "--csv", "--sensor", "Generic", "--model", kModel},
@@ -385,8 +386,10 @@ TEST(PlanSurvey, HeadingsArePrintedFrom0To360)
 TEST(PlanWarnings, EveryCommandWarnsWhereTheModelIsOutOfItsDepth)
 {
     // Out of the model's years (2031), in the polar blackout zone (85 N,
-    // 100 W: horizontal field about 1700 nT), beyond its heights (900 km):
-    // each a line on standard error and an entry in JSON.
+    // 100 W: horizontal field about 1700 nT), beyond its heights (900 km,
+    // where there are no polar zones, and 1e6 km, where the field is next
+    // to nothing everywhere): each a line on standard error and an entry in
+    // JSON.
     struct Case
     {
         std::vector<std::string> args;
@@ -394,7 +397,9 @@ TEST(PlanWarnings, EveryCommandWarnsWhereTheModelIsOutOfItsDepth)
     };
     const std::vector<std::string> site = {"--lon", "-100", "--lat", "85", "--model", kModel};
     const std::vector<Case> cases = {
-        {With(site, {"field", "--year", "2031", "--height", "900", "--json"}), {"2031", "850 km", "blackout"}},
+        {With(site, {"field", "--year", "2031", "--height", "900", "--json"}), {"2031", "850 km"}},
+        {With({"--lon", "10", "--lat", "2", "--model", kModel}, {"field", "--year", "2026", "--height", "1e6"}),
+         {"850 km"}},
         {With(site, {"field", "--year", "2026"}), {"blackout"}},
         {With(site, {"solve", "--heading", "0", "--sensor", "Generic", "--year", "2024", "--json"}),
          {"2024", "blackout"}},

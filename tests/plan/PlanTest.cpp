@@ -120,6 +120,10 @@ TEST(PlanErrors, BadArgumentsAndRowsGiveOneLineAndExitCode2)
         {{"field", "--csv", "--model", kModel}, "", "empty"},
         {{"solve", "--lon", "1", "--lat", "2", "--heading", "0", "--sensor", "Generics"}, "", "--sensor"},
         {{"signal", "--lon", "1", "--lat", "2", "--tilt", "0"}, "", "--rotation"},
+        // No command takes anything after "--": refused wherever it stands.
+        {{"field", "--", "--lon", "1", "--lat", "2"}, "", "unknown argument \"--\""},
+        {{"field", "--lon", "1", "--lat", "2", "--"}, "", "unknown argument \"--\""},
+        {{"field", "--lon", "1", "--", "--lat", "2"}, "", "unknown argument \"--\""},
     };
     for (const Case& c : cases) {
         const PlanRun run = RunPlan(c.args, c.input);
@@ -323,6 +327,7 @@ TEST(PlanCsv, LineEndsMarksAndQuotedLineBreaksAsSpreadsheetsWriteThem)
         {"CRLF", "latitude,longitude\r\n80,0\r\n-80,240\r\n", {"80,0,", "-80,240,"}},
         {"no end on the last line", "latitude,longitude\n80,0\n-80,240", {"80,0,", "-80,240,"}},
         {"byte-order mark", "\xEF\xBB\xBFlatitude,longitude\n80,0\n", {"80,0,"}},
+        {"lines of only blanks", "latitude,longitude\n  \n80,0\n \t \r\n-80,240\n\t\n", {"80,0,", "-80,240,"}},
         {"quoted line break", "name,latitude,longitude\n\"Camp\nnorth\",80,0\n\"Camp\r\nsouth\",-80,240\n",
          {"\"Camp\nnorth\",80,0,", "\"Camp\r\nsouth\",-80,240,"}},
     };
@@ -359,6 +364,9 @@ TEST(PlanCsv, BadRowsNameTheirLine)
         {"latitude,longitude\n1,\"2\n", "line 2"},             // a quote never closed
         {"latitude,longitude\n\"1\"x,2\n3,4\n", "line 2"},      // a stray quote
         {"latitude,longitude,year\n1,2,1e308\n", "line 2"},    // no finite field
+        {"latitude,longitude\n1,2\n   \n3,x\n", "line 4"},        // a blank line of spaces counts
+        // Control characters shown escaped: a NUL would end the message.
+        {std::string("latitude,longitude\n1,2\0x\x01y\n", 27), "line 2: longitude \"2\\0x\\x01y\" is not a number"},
     };
     for (const Case& c : cases) {
         const PlanRun run = RunPlan({"field", "--csv", "--model", kModel}, c.input);
@@ -383,6 +391,53 @@ TEST(PlanErrors, NothingNonFiniteIsEverPrinted)
         EXPECT_EQ(run.exitCode, 2) << Joined(args) << run.out << run.err;
         EXPECT_EQ(Lines(run.err).size(), 1u) << Joined(args) << run.err;
         EXPECT_EQ(run.out, "") << Joined(args);
+    }
+}
+
+// A number beyond any place or any angle a crew sets is a slip of the
+// keyboard: refused in options and rows alike, as the window refuses it,
+// instead of being evaluated as the remainder of a huge number. The limits
+// themselves are places and angles.
+TEST(PlanErrors, ImpossibleCoordinatesAndAnglesAreRefusedInOptionsAndRows)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string input;
+        int exitCode;
+        std::string mention; // in the one line on standard error
+    };
+    const std::string lines = "start_lon,start_lat,end_lon,end_lat\n";
+    const std::vector<Case> cases = {
+        {{"field", "--lon", "1e20", "--lat", "1"}, "", 2, "--lon must lie between -360 and 360"},
+        {{"field", "--lon", "-360.5", "--lat", "1"}, "", 2, "--lon"},
+        {{"field", "--lon", "-360", "--lat", "-90"}, "", 0, ""},
+        {{"field", "--csv"}, "latitude,longitude\n1,2\n1,1e20\n", 2, "line 3: longitude must lie between"},
+        {{"field", "--csv"}, "latitude,longitude\n1,360\n", 0, ""},
+        {{"solve", "--lon", "1", "--lat", "1", "--heading", "1e300", "--sensor", "Generic"}, "", 2, "--heading"},
+        {{"solve", "--lon", "1", "--lat", "1", "--heading", "-360", "--sensor", "Generic"}, "", 0, ""},
+        {{"signal", "--lon", "1", "--lat", "1", "--tilt", "1e99", "--rotation", "0"}, "", 2, "--tilt"},
+        {{"signal", "--lon", "1", "--lat", "1", "--tilt", "0", "--rotation", "-361"}, "", 2, "--rotation"},
+        {{"signal", "--lon", "1e20", "--lat", "1", "--tilt", "0", "--rotation", "0"}, "", 2, "--lon"},
+        {{"plan", "--lon", "1", "--lat", "1", "--sensor", "Generic", "--heading", "10", "--heading", "1e99"}, "",
+         2, "--heading"},
+        {{"plan", "--csv", "--sensor", "Generic"}, lines + "0,0,1,0\n1e20,0,1,0\n", 2, "line 3: start_lon"},
+        {{"plan", "--csv", "--sensor", "Generic"}, lines + "0,0,-400,0\n", 2, "line 2: end_lon"},
+        {{"plan", "--csv", "--sensor", "Generic"}, lines + "0,95,1,0\n", 2, "line 2: start_lat"},
+        {{"plan", "--csv", "--sensor", "Generic"}, lines + "359.9,10,360,10\n", 0, ""},
+    };
+    for (Case c : cases) {
+        c.args.insert(c.args.end(), {"--model", kModel});
+        if (c.args[0] != "field" || c.args[1] != "--csv") // there the rows give the year
+            c.args.insert(c.args.end(), {"--year", "2026"});
+        const PlanRun run = RunPlan(c.args, c.input);
+        // 3 (no usable mounting) is an answer too.
+        EXPECT_EQ(run.exitCode == 3 ? 0 : run.exitCode, c.exitCode) << Joined(c.args) << run.err;
+        if (c.exitCode == 0)
+            continue;
+        EXPECT_EQ(Lines(run.err).size(), 1u) << Joined(c.args) << run.err;
+        EXPECT_NE(run.err.find(c.mention), std::string::npos) << Joined(c.args) << run.err;
+        EXPECT_EQ(run.out, "") << Joined(c.args);
     }
 }
 

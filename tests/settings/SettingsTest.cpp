@@ -108,6 +108,9 @@ TEST(Settings, ReadsValuesAsTheyStandInTheFile)
         {"[SURVEY PARAMETERS]\nHEADING=nan\nLONGITUDE=inf\nLATITUDE=1e999\n", 7, 8, 0, 9, 0, 90, 0},
         {"[SENSOR PARAMETERS]\nTYPE=1x\nTILT=abc\n", 0, 0, 0, 0, 0, 2, 1},
         {"[SENSOR PARAMETERS]\nTYPE=\nTILT=-5\n", 0, 0, 0, 0, 0, -5, 0},
+        // An angle beyond a whole turn is no angle; the turn itself is.
+        {"[SURVEY PARAMETERS]\nHEADING=1e300\n[SENSOR PARAMETERS]\nTILT=-360.5\n", 7, 0, 0, 0, 0, 2, 0},
+        {"[SURVEY PARAMETERS]\nHEADING=-360\n[SENSOR PARAMETERS]\nTILT=360\n", -360, 0, 0, 0, 0, 360, 0},
     };
     TestFolder folder;
     const std::string path = folder / "tylo.ini";
