@@ -90,7 +90,7 @@ bool ComputeFieldElementsFrom(const std::string& path, double modelYear, double 
     out.inclination = e.inclination;
     out.totalField = e.F;
     if (warnings)
-        *warnings = ModelWarnings(model, modelYear, height, e.H);
+        *warnings = ModelWarnings(cache->model, modelYear, height, e.H);
     return true;
 }
 

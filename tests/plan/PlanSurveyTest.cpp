@@ -299,7 +299,7 @@ TEST(PlanSurvey, OneSurveyOneMountingInEveryFormOfItsLines)
     };
     const auto reference = site({"30", "120"});
     EXPECT_EQ(site({"120", "30"}), reference);
-    EXPECT_EQ(site({"210", "-60", "30", "390"}), reference);
+    EXPECT_EQ(site({"210", "-60", "30", "-330"}), reference);
 
     // Lines 20 km long centred on the site; a half is from an end to the site.
     const auto line = [&](double heading, double from, double to, char decimal) {
