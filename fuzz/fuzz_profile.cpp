@@ -1,6 +1,10 @@
 // The settings file on any bytes: read it, save the inputs into it, read it
 // again. The second read must give back exactly what was saved (numbers as
-// written with two decimals), whatever else the file held.
+// written with two decimals), whatever else the file held; and everything
+// the program does not own (unknown keys and sections, comments, blank
+// lines, their order, every line's end, a byte order mark) must come back
+// byte for byte, with only the program's own key lines changed after their
+// '=' and its missing keys and sections added.
 #include "app/Settings.h"
 #include "common/NumberText.h"
 
@@ -11,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -42,6 +47,121 @@ bool Same(double a, double b)
     return (std::isnan(a) && std::isnan(b)) || a == b;
 }
 
+struct Line
+{
+    std::string text, end;
+};
+
+// Lines as a settings file has them: "\r\n", "\n" and a lone "\r" end one.
+std::vector<Line> SplitLines(const std::string& bytes)
+{
+    std::vector<Line> lines;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t stop = at;
+        while (stop < bytes.size() && bytes[stop] != '\r' && bytes[stop] != '\n')
+            ++stop;
+        const std::size_t endLength = stop == bytes.size() ? 0 : bytes.compare(stop, 2, "\r\n") == 0 ? 2 : 1;
+        lines.push_back({bytes.substr(at, stop - at), bytes.substr(stop, endLength)});
+        at = stop + endLength;
+    }
+    return lines;
+}
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const char* blanks = " \t\v\f\x1a";
+    const std::size_t first = text.find_first_not_of(blanks);
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+const char* const kKeys[] = {"HEADING", "LONGITUDE", "LATITUDE", "TYPE", "ROTATION", "TILT", "DRAW TYPE"};
+const char* const kSections[] = {"[SURVEY PARAMETERS]", "[SENSOR PARAMETERS]", "[OPENGL]"};
+
+// A line that names one of the program's keys before its '=': the program
+// may rewrite what follows the '='.
+bool NamesAKey(const std::string& text)
+{
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos)
+        return false;
+    const std::string key = Upper(Trimmed(text.substr(0, equals)));
+    for (const char* k : kKeys)
+        if (key == k)
+            return true;
+    return false;
+}
+
+// A line the program adds: one of its keys or sections, written its way.
+bool Added(const std::string& text)
+{
+    for (const char* k : kKeys)
+        if (text.rfind(std::string(k) + "=", 0) == 0)
+            return true;
+    for (const char* section : kSections)
+        if (text == section)
+            return true;
+    return false;
+}
+
+// Whether `saved` is `original` with only what the program owns changed.
+bool KeepsWhatItDoesNotOwn(std::string original, std::string saved)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    const bool markBefore = original.rfind(mark, 0) == 0, markAfter = saved.rfind(mark, 0) == 0;
+    if (markBefore != markAfter)
+        return false;
+    if (markBefore) {
+        original.erase(0, 3);
+        saved.erase(0, 3);
+    }
+    const std::vector<Line> before = SplitLines(original), after = SplitLines(saved);
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const Line& o = before[i];
+        const auto matches = [&](const Line& s) {
+            const bool lastWithoutEnd = i + 1 == before.size() && o.end.empty();
+            if (s.end != o.end && !lastWithoutEnd)
+                return false;
+            if (s.text == o.text)
+                return true;
+            return NamesAKey(o.text) && s.text.compare(0, o.text.find('=') + 1, o.text, 0, o.text.find('=') + 1) == 0;
+        };
+        while (j < after.size() && !matches(after[j])) {
+            if (!Added(after[j].text))
+                return false;
+            ++j;
+        }
+        if (j == after.size())
+            return false;
+        ++j;
+    }
+    for (; j < after.size(); ++j)
+        if (!Added(after[j].text))
+            return false;
+    return true;
+}
+
+std::string Read(const std::string& path)
+{
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -56,6 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SurveySettings loaded;
     LoadSettings(path, loaded);
     if (!SaveSettings(path, loaded))
+        std::abort();
+    if (!KeepsWhatItDoesNotOwn(std::string(reinterpret_cast<const char*>(data), size), Read(path)))
         std::abort();
     SurveySettings again;
     again.heading = again.longitude = again.latitude = again.rotation = again.tilt = -12345.0;

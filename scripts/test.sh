@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds Tylo and runs every test:
-#   1. the normal build's whole suite under Xvfb with Mesa;
+#   1. the normal build's whole suite under Xvfb with Mesa, with the Debian
+#      package installed on this machine for real (CI runs as root on a
+#      machine of its own);
 #   2. the same suite again in a build with AddressSanitizer and
 #      UndefinedBehaviorSanitizer;
 #   3. the fuzz targets' corpora replayed (clang, sanitizers on).
@@ -17,7 +19,7 @@ export QT_QPA_PLATFORM=xcb
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp")
 
 echo "== build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTYLO_TEST_PACKAGE_INSTALL=ON
 cmake --build build -j "$jobs"
 echo "== tests"
 "${xvfb[@]}" ctest --test-dir build --output-on-failure -j "$jobs"

@@ -266,7 +266,14 @@ void ProfileFile::Set(const std::string& section, const std::string& key, const 
     }
     if (m_lines[last].end.empty())
         m_lines[last].end = newline;
-    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(last + 1), Line{key + "=" + clean, newline});
+    // A lone CR before a blank line that ends in a line feed would read back
+    // as one CRLF, and the blank line would be gone.
+    std::string end = newline;
+    if (end == "\r" && last + 1 < m_lines.size() && m_lines[last + 1].text.empty() &&
+        !m_lines[last + 1].end.empty() &&
+        m_lines[last + 1].end.front() == '\n')
+        end = "\r\n";
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(last + 1), Line{key + "=" + clean, end});
 }
 
 std::string ProfileFile::Text() const

@@ -1,22 +1,13 @@
+#include "GermanLocale.h"
 #include "common/NumberText.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cstring>
-
-TEST(Locale, TestsRunUnderTheEnvironmentsLocale)
-{
-    // CTest runs every test under de_DE.UTF-8; make sure that locale really
-    // took, otherwise the locale tests below would prove nothing.
-    const char* lang = std::getenv("LC_ALL");
-    if (lang && std::strcmp(lang, "de_DE.UTF-8") == 0) {
-        EXPECT_STREQ(std::localeconv()->decimal_point, ",");
-    }
-}
 
 TEST(NumberText, ScanDoubleReadsLikeScanfInTheCLocale)
 {
+    GermanLocale german;
+    ASSERT_TRUE(german.Took()) << GermanLocale::kMissing;
     struct Case { const char* text; bool ok; double value; std::size_t end; };
     const Case cases[] = {
         {"45.25", true, 45.25, 5},
@@ -51,6 +42,8 @@ TEST(NumberText, ScanIntRefusesWhatIntCannotHold)
 
 TEST(NumberText, FormatWritesAPointAndAnyLength)
 {
+    GermanLocale german;
+    ASSERT_TRUE(german.Took()) << GermanLocale::kMissing;
     EXPECT_EQ(FormatC("%.2lf", 45.0), "45.00");
     EXPECT_EQ(FormatC("%lg", 12.3456789), "12.3457");
     const std::string longText(1000, 'x');

@@ -62,9 +62,12 @@ protected:
 
         m_viewer = root + "/viewer bin/view.sh";
         m_arguments = root + "/arguments";
-        WriteFile(m_viewer, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + m_arguments.toUtf8() +
-                                ".part\" && mv \"" + m_arguments.toUtf8() + ".part\" \"" +
-                                m_arguments.toUtf8() + "\"\n");
+        // The viewer stays while the test's folder is there: a viewer that
+        // was started is still running when the test looks for it.
+        WriteFile(m_viewer, "#!/bin/sh\nexec </dev/null >/dev/null 2>&1\nprintf '%s\\n' \"$@\" > \"" +
+                                m_arguments.toUtf8() + ".part\" && mv \"" + m_arguments.toUtf8() + ".part\" \"" +
+                                m_arguments.toUtf8() + "\"\nwhile [ -e \"" + root.toUtf8() +
+                                "\" ]; do sleep 0.2; done\n");
         QFile::setPermissions(m_viewer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         // A folder with a blank, so any splitting of the command shows.
         m_programFolder = root + "/Program Files/tylo";
@@ -119,6 +122,21 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
+    // Whether the stand-in viewer runs now. The viewer is started detached,
+    // and the start returns only once the viewer's program has been
+    // executed, so a viewer that Manual... started is running by the time
+    // the click returns: no waiting needed to know that none was.
+    bool ViewerRunning() const
+    {
+        const QByteArray viewer = m_viewer.toUtf8();
+        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+            if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().split('\0').contains(viewer))
+                return true;
+        }
+        return false;
+    }
+
     std::map<std::string, std::string> m_saved;
     QString m_viewer, m_arguments, m_programFolder;
 };
@@ -131,6 +149,7 @@ TEST_F(ManualTest, StartsTheDefaultPdfViewerWithTheManual)
     PutManual();
     auto dialog = OpenWithProgramFolder(m_programFolder.toStdString());
     ClickManual(*dialog);
+    EXPECT_TRUE(ViewerRunning());
     EXPECT_EQ(ViewerArguments(5000), "--page\n1\n" + m_programFolder + "/tylo.pdf\n");
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('|').toStdString();
 }
@@ -165,7 +184,7 @@ TEST_F(ManualTest, EveryFailureShowsTheOneMessage)
         m_boxes.clear();
         ClickManual(*dialog);
         EXPECT_EQ(m_boxes, QStringList({kManualFailed}));
-        EXPECT_TRUE(ViewerArguments(300).isEmpty());
+        EXPECT_FALSE(ViewerRunning());
     }
 }
 

@@ -1,6 +1,7 @@
 // The main dialog's controls: layout, tab order, data exchange, the
 // up-downs, the sensor controls and the tab pages.
 #include "DialogFixture.h"
+#include "GermanLocale.h"
 
 #include "browser/BrowserWindow.h"
 #include "common/NumberText.h"
@@ -12,7 +13,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QToolButton>
@@ -337,10 +340,12 @@ TEST_F(DialogTest, LeavingTheSensorTabTakesASnapshotAndLeavingAMapDoesNot)
 
 TEST_F(DialogTest, NumbersAreShownInTheCLocaleRoundedByTheirFormats)
 {
-    // CTest runs every test under a German locale, which QApplication adopts.
-    if (const char* all = std::getenv("LC_ALL"); all && std::strncmp(all, "de_DE", 5) == 0) {
-        ASSERT_EQ(std::strncmp(std::setlocale(LC_NUMERIC, nullptr), "de_DE", 5), 0);
-    }
+    // A German user's locale, for the C library and for Qt.
+    GermanLocale german;
+    ASSERT_TRUE(german.Took()) << GermanLocale::kMissing;
+    const QLocale qtLocale;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(qtLocale); });
 
     auto dialog = Open([](CTyloDlg& d) {
         d.latitude = 45;

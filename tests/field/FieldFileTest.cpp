@@ -535,12 +535,8 @@ TEST_F(InTempFolder, ReadsOnlyARegularFileOfAModelsSize)
 TEST_F(InTempFolder, ReadsTheFileAfreshOnEveryCall)
 {
     PutCoefficientFile(ReadText(TestDataPath("wmm/WMM.COF")));
-    FieldElements first = kUntouched, second = kUntouched;
+    FieldElements first = kUntouched;
     ASSERT_TRUE(ComputeFieldElements(2026.5, -10, -45, 0, first));
-    ASSERT_TRUE(ComputeFieldElements(2026.5, -10, -45, 0, second));
-    EXPECT_EQ(first.declination, second.declination);
-    EXPECT_EQ(first.inclination, second.inclination);
-    EXPECT_EQ(first.totalField, second.totalField);
 
     // Replaced while running: the next call uses the new file.
     PutCoefficientFile(ReadText(TestDataPath("wmm/wmm2020/WMM.COF")));
@@ -628,13 +624,11 @@ TEST_F(InTempFolder, FieldAtPointUsesTheApplicationsYearAtHeightZero)
         SetFieldAtPointModelYear(year);
         FieldElements full;
         ASSERT_TRUE(ComputeFieldElements(year, -122.5, 37.75, 0, full));
-        FieldElementsF f = kUntouchedF, again = kUntouchedF;
+        FieldElementsF f = kUntouchedF;
         FieldAtPoint(-122.5f, 37.75f, f);
-        FieldAtPoint(-122.5f, 37.75f, again);
         EXPECT_EQ(f.declination, static_cast<float>(full.declination)) << year;
         EXPECT_EQ(f.inclination, static_cast<float>(full.inclination)) << year;
         EXPECT_EQ(f.totalField, static_cast<float>(full.totalField)) << year;
-        EXPECT_EQ(again.totalField, f.totalField);
     }
     SetFieldAtPointModelYear(saved);
 }

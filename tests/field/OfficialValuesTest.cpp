@@ -5,6 +5,8 @@
 //   WMM2025_TEST_VALUES_100pt_HIGHPREC.txt
 //   wmmhr/WMMHR2025_TEST_VALUES.txt, wmmhr/WMMHR2025_TEST_VALUES_100pt_HIGHPREC.txt
 //   wmm2020/WMM2020_TEST_VALUES.txt
+// The coefficient file the program ships (data/WMM.COF) is held to the
+// WMM2025 tables itself, not only through its copy in tests/data.
 // Each value must match within half a unit of its last printed digit, except
 // where the 100-point files print more digits than they hold:
 //  - X, H and F differ from every independent implementation by up to 7e-4 nT
@@ -21,6 +23,7 @@
 #include "common/NumberText.h"
 #include "field/Field.h"
 #include "field/wmmlib/geomagnetismlibrary.h"
+#include "reference/ReferenceField.h"
 
 #include <gtest/gtest.h>
 
@@ -82,14 +85,25 @@ constexpr Floors kHighPrecision{1e-3, 1e-6, 5e-6, 1e-3, 1e-3};
 
 struct TableCase
 {
-    const char* model;
+    const char* model; // under the test data, or kShipped
     const char* table;
     Columns columns;
     std::size_t rows;
     Floors floors;
 };
 
+// The coefficient file the programs read and the package installs
+// (data/WMM.COF, copied beside the programs).
+const char kShipped[] = "shipped WMM.COF";
+
+std::string ModelPath(const TableCase& c)
+{
+    return c.model == kShipped ? std::string(TYLO_BIN_DIR) + "/WMM.COF" : TestDataPath(c.model);
+}
+
 const TableCase kTables[] = {
+    {kShipped, "wmm/WMM2025_TEST_VALUES.txt", kTwelvePoint, 12, kPrintedDigits},
+    {kShipped, "wmm/WMM2025_TEST_VALUES_100pt_HIGHPREC.txt", kHundredPoint, 100, kHighPrecision},
     {"wmm/WMM.COF", "wmm/WMM2025_TEST_VALUES.txt", kTwelvePoint, 12, kPrintedDigits},
     {"wmm/WMM2025.SHDF", "wmm/WMM2025_TEST_VALUES.txt", kTwelvePoint, 12, kPrintedDigits},
     {"wmm/WMM.COF", "wmm/WMM2025_TEST_VALUES_100pt_HIGHPREC.txt", kHundredPoint, 100, kHighPrecision},
@@ -119,7 +133,7 @@ void ExpectPrinted(const char* what, double computed, const Printed& printed, do
 TEST_P(OfficialValues, EveryRowWithinHalfTheLastPrintedDigit)
 {
     const TableCase& c = GetParam();
-    const std::string modelPath = TestDataPath(c.model);
+    const std::string modelPath = ModelPath(c);
     MagneticModel model;
     ASSERT_TRUE(LoadMagneticModel(modelPath, model)) << modelPath;
 
@@ -154,9 +168,35 @@ TEST_P(OfficialValues, EveryRowWithinHalfTheLastPrintedDigit)
     }
 }
 
+// The independent model the other tests take expected values from
+// (tests/reference: GeographicLib with WMM2025) gives the published values.
+TEST(ReferenceModel, GivesTheOfficialValues)
+{
+    for (const char* table : {"wmm/WMM2025_TEST_VALUES.txt", "wmm/WMM2025_TEST_VALUES_100pt_HIGHPREC.txt"}) {
+        const bool twelve = std::string(table).find("100pt") == std::string::npos;
+        const Columns& k = twelve ? kTwelvePoint : kHundredPoint;
+        const Floors& floors = twelve ? kPrintedDigits : kHighPrecision;
+        const std::vector<Row> rows = ReadTable(TestDataPath(table));
+        ASSERT_EQ(rows.size(), twelve ? 12u : 100u);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const Row& row = rows[i];
+            SCOPED_TRACE(std::string(table) + " row " + std::to_string(i + 1));
+            const ReferenceField f =
+                ReferenceFieldAt(row[k.year].value, row[k.lon].value, row[k.lat].value, row[k.height].value);
+            ExpectPrinted("H", f.horizontal, row[k.H], floors.H);
+            ExpectPrinted("F", f.totalField, row[k.F], floors.F);
+            ExpectPrinted("I", f.inclination, row[k.I]);
+            Printed d = row[k.D];
+            d.value = f.declination + std::remainder(d.value - f.declination, 360.0);
+            ExpectPrinted("D", f.declination, d);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Published, OfficialValues, testing::ValuesIn(kTables),
                          [](const testing::TestParamInfo<TableCase>& info) {
-                             std::string name = std::string(info.param.model) + "_" + info.param.table;
+                             std::string name = std::string(info.param.model == kShipped ? "shipped" : info.param.model) +
+                                                "_" + info.param.table;
                              for (char& ch : name)
                                  if (!std::isalnum(static_cast<unsigned char>(ch)))
                                      ch = '_';

@@ -5,9 +5,10 @@
 # checks the manual, the desktop entry and the AppStream data, and builds the
 # Debian package.
 #
-# Usage: installed_program.sh <build folder>
+# Usage: installed_program.sh <build folder> <source folder>
 set -euo pipefail
 build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
 
 fail() { echo "installed_program: $*" >&2; exit 1; }
 for tool in xwininfo:x11-utils pdfinfo:poppler-utils desktop-file-validate:desktop-file-utils \
@@ -37,10 +38,12 @@ mkdir "$scratch/elsewhere"
 cd "$scratch/elsewhere"
 out=$("$prefix/bin/tylo-plan" solve --lon -81 --lat 46.5 --heading 90 --sensor Generic --year 2027.5 --json)
 grep -q '"usable": 1' <<<"$out" || fail "tylo-plan solve gave: $out"
-# The picture commands, where the build has them, run from the same launcher.
+# The picture commands, where the build has them, run from the same launcher:
+# the map of 2027.5 at its shipped size is the picture the window shows.
 if [ -x "$build/bin/tylo-plan-draw" ]; then
-    "$prefix/bin/tylo-plan" map --element inclination --out map.png
-    [ -s map.png ] || fail "tylo-plan map wrote no picture"
+    "$prefix/bin/tylo-plan" map --element inclination --year 2027.5 --out map.png
+    "$build/bin/tylo_test_same_picture" map.png "$source/src/res/maps/inclination.png" ||
+        fail "tylo-plan map did not draw the inclination map"
 fi
 
 echo "== the window, started from another folder"

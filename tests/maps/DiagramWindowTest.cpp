@@ -7,7 +7,6 @@
 #include "dialog/DialogServices.h"
 #include "field/Field.h"
 #include "maps/MagneticMap.h"
-#include "maps/SignalModel.h"
 #include "platform/PlatformQt.h"
 #include "solutions/Sensor.h"
 
@@ -115,10 +114,11 @@ protected:
         });
         m_map.m_dialog = &m_dialog;
         m_map.resize(CMagneticMap::kPictureWidth + 2, CMagneticMap::kPictureHeight + 2);
+        // On the diagram page the site's change computes the signal, as
+        // the window does it.
         m_map.m_mode = CMagneticMap::ActiveZones;
         m_map.SetSite(-3.5, 51.25, m_dialog.heading);
-        m_map.m_mode = CMagneticMap::ActiveZones;
-        FillSignal();
+        ASSERT_EQ(m_map.m_mode, CMagneticMap::ActiveZones);
     }
 
     void TearDown() override
@@ -126,18 +126,6 @@ protected:
         SetMessageFunction({});
         SetPrintDialogFunction({});
         SetFieldAtPointModelYear(2025.0);
-    }
-
-    // The signal as the page computes it: from the field at the site in
-    // single precision and the sensor's polar angle.
-    void FillSignal()
-    {
-        FieldElementsF f;
-        ASSERT_TRUE(FieldAtPoint(static_cast<float>(m_map.m_longitude),
-                                 static_cast<float>(m_map.m_latitude), f));
-        m_map.m_signal.assign(360, 0.0);
-        ComputeSignal(f.declination, f.inclination, PolarAngle(m_dialog.sensorType, m_dialog.tilt),
-                      m_dialog.rotation, 1.0, m_map.m_signal.data(), 360);
     }
 
     QString TempPath(const char* name) const { return m_temp.filePath(QString::fromLatin1(name)); }

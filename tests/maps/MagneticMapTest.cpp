@@ -3,9 +3,11 @@
 
 #include "MapWindowFixture.h"
 
+#include "common/NumberText.h"
 #include "common/Trace.h"
 #include "maps/MapProjection.h"
 #include "platform/PlatformQt.h"
+#include "reference/ReferenceField.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -62,6 +65,60 @@ TEST_F(MagneticMapTest, ProjectsLongitudesOntoTheFrameAndWrapsThemFirst)
     EXPECT_DOUBLE_EQ(x190, xMinus170);
 }
 
+// Away from the equator: the Miller rows of the map's artwork (+-50 degrees
+// 57.35 pixels from the equator's row) and of the frame's top and bottom rows
+// (the latitudes picked there), and every pixel of the frame picks a place
+// that projects back onto that pixel.
+TEST_F(MagneticMapTest, LatitudesProjectOntoTheirRowsAndEveryPickComesBack)
+{
+    const struct {
+        double latitude, row;
+    } cases[] = {{50, 141 - 57.35}, {-50, 141 + 57.35}, {85.660, 16}, {-85.309, 265}, {-51.195, 200}};
+    for (const auto& c : cases) {
+        double x = 0, y = 0, column = 0, row = 0;
+        m_map->ProjectMap(-110.726, c.latitude, x, y);
+        PlaneToPixel(m_map->m_projection, x, y, column, row);
+        EXPECT_NEAR(row, c.row, 0.005) << c.latitude;
+        EXPECT_NEAR(column, 100, 0.005) << c.latitude;
+    }
+    for (int column = 27; column < 408; ++column) // column 26 lies beyond 180 W
+        for (int row = 16; row < 266; ++row) {
+            double longitude = 0, latitude = 0, x = 0, y = 0, c = 0, r = 0;
+            m_map->UnprojectMap(column, row, longitude, latitude);
+            m_map->ProjectMap(longitude, latitude, x, y);
+            PlaneToPixel(m_map->m_projection, x, y, c, r);
+            ASSERT_NEAR(c, column, 1e-6) << column << "," << row;
+            ASSERT_NEAR(r, row, 1e-6) << column << "," << row;
+        }
+}
+
+// A site picked far from the equator carries the marker there, in the
+// southern and, mirrored about the equator's row, the northern half.
+TEST_F(MagneticMapTest, TheMarkerStandsOnAPickedSiteAtAnyLatitude)
+{
+    m_map->SetSite(0, 0, 0);
+    Click(100, 200);
+    ASSERT_EQ(m_dialog.sites.size(), 1u);
+    const double longitude = m_dialog.sites[0].longitude, latitude = m_dialog.sites[0].latitude;
+    for (const QPoint site : {QPoint(100, 200), QPoint(100, 82)}) {
+        m_map->SetSite(longitude, site.y() == 200 ? latitude : -latitude, 0);
+        const QImage drawn = Drawn();
+        int top = drawn.height(), bottom = -1;
+        for (int row = 0; row < drawn.height(); ++row)
+            for (int column = 0; column < drawn.width(); ++column)
+                if (drawn.pixel(column, row) == kCyan) {
+                    top = std::min(top, row);
+                    bottom = std::max(bottom, row);
+                }
+        // The marker's centre on the site; its tip 24 rows above it, its
+        // triangle's last row 4 below.
+        EXPECT_EQ(drawn.pixel(site), kCyan) << site.y();
+        EXPECT_EQ(drawn.pixel(site.x(), site.y() - 24), kCyan) << site.y();
+        EXPECT_EQ(top, site.y() - 24) << site.y();
+        EXPECT_EQ(bottom, site.y() + 4) << site.y();
+    }
+}
+
 // Clicks on picture pixels pick these sites; the frame's edges give values
 // just beyond +-180 and short of the poles, passed on unchanged.
 TEST_F(MagneticMapTest, AClickPicksThePixelsPlaceAndKeepsTheHeading)
@@ -105,6 +162,39 @@ TEST_F(MagneticMapTest, PicturePixelsAreTheWindowsPixelsInsideItsFrame)
     EXPECT_NE(shown.pixel(0, 0), kCorner); // the frame
 }
 
+// The place of a picture pixel, by the Miller formulas with the frame's
+// centre (217, 141) and scales written out here.
+void PixelPlace(double column, double row, double& longitude, double& latitude)
+{
+    longitude = (column - 217) / 60.542538 * 180 / M_PI;
+    latitude = (std::atan(std::exp(0.8 * (141 - row) / 60.13861)) - M_PI / 4) / 0.4 * 180 / M_PI;
+}
+
+// The read-out's numbers against the field GeographicLib gives at the
+// pixel's place in 2025.0, each within its printed rounding (and the single
+// precision the window reads the field in).
+void ExpectReadOut(const std::string& text, double column, double row)
+{
+    double longitude = 0, latitude = 0;
+    PixelPlace(column, row, longitude, latitude);
+    const ReferenceField field = ReferenceFieldAt(2025.0, longitude, latitude);
+    char lonLetter = 0, latLetter = 0;
+    double lon = NAN, lat = NAN, declination = NAN, inclination = NAN, total = NAN;
+    int end = 0;
+    const CNumericLocale c; // the tests run under a German locale
+    const int read = std::sscanf(text.c_str(),
+                                 "Lon:%lf\xB0%c Lat:%lf\xB0%c   Declination: %lf\xB0   Inclination: %lf\xB0   "
+                                 "Total Field: %lfnT\n%n",
+                                 &lon, &lonLetter, &lat, &latLetter, &declination, &inclination, &total, &end);
+    ASSERT_EQ(read, 7) << text;
+    EXPECT_EQ(static_cast<std::size_t>(end), text.size()) << text;
+    EXPECT_NEAR(lonLetter == 'E' ? lon : -lon, longitude, 0.005 + 1e-9) << text;
+    EXPECT_NEAR(latLetter == 'N' ? lat : -lat, latitude, 0.005 + 1e-9) << text;
+    EXPECT_NEAR(declination, field.declination, 0.5 + 1e-4) << text;
+    EXPECT_NEAR(inclination, field.inclination, 0.005 + 1e-4) << text;
+    EXPECT_NEAR(total, field.totalField, 0.005 + 0.004) << text;
+}
+
 // Picture (217, 141) reads longitude and latitude 0: shown as 0.00 W and
 // 0.00 S (only values above 0 count as east and north).
 TEST_F(MagneticMapTest, TheReadOutFollowsTheMouseInsideTheFrameOnly)
@@ -112,13 +202,14 @@ TEST_F(MagneticMapTest, TheReadOutFollowsTheMouseInsideTheFrameOnly)
     m_map->SetSite(5, 6, 7);
     MoveMouse(m_map.get(), At(217, 141));
     ASSERT_EQ(m_dialog.statusTexts.size(), 1u);
-    EXPECT_EQ(m_dialog.statusTexts[0],
-              "Lon:0.00\xB0W Lat:0.00\xB0S   Declination: -4\xB0   Inclination: -30.19\xB0   "
-              "Total Field: 31839.91nT\n");
+    EXPECT_EQ(m_dialog.statusTexts[0].rfind("Lon:0.00\xB0W Lat:0.00\xB0S   Declination: ", 0), 0u)
+        << m_dialog.statusTexts[0];
+    ExpectReadOut(m_dialog.statusTexts[0], 217, 141);
     MoveMouse(m_map.get(), At(350, 60));
     ASSERT_EQ(m_dialog.statusTexts.size(), 2u);
     EXPECT_TRUE(StartsWith(m_dialog.statusTexts[1], "Lon:125.87\xB0" "E Lat:65.50\xB0N   "))
         << m_dialog.statusTexts[1];
+    ExpectReadOut(m_dialog.statusTexts[1], 350, 60);
 
     // Outside the frame the last text stays; a move never moves the site.
     for (QPoint p : {At(25, 141), At(408, 141), At(217, 15), At(217, 266)})

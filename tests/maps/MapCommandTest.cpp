@@ -47,14 +47,10 @@ QStringList MapArgs(const QString& out, const QStringList& more = {})
            more;
 }
 
-// The lines of a tool's error output, without Qt's own start-up notes.
+// Every line of a tool's error output: a library's stray note counts too.
 QStringList ErrorLines(const QString& err)
 {
-    QStringList lines;
-    for (const QString& line : err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        if (line.startsWith(QLatin1String("tylo-plan")))
-            lines << line;
-    return lines;
+    return err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace

@@ -4,13 +4,20 @@
 #include "PlanRun.h"
 #include "TestFiles.h"
 #include "common/NumberText.h"
+#include "maps/DrawDiagram.h"
+#include "reference/ReferenceField.h"
+#include "reference/ReferenceSignal.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,6 +67,79 @@ bool Exists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
+// The screen form's ring: centre (152, 142), radius 121 pixels.
+constexpr int kRingX = 152, kRingY = 142;
+constexpr double kRingRadius = 121;
+
+// Whether the plot's edge can be seen on a bearing: clear of the ring's
+// ticks every 15 degrees, the survey line's arrows and the north arrow, and
+// of the circles' labels, which step clockwise from north.
+bool PlotEdgeVisible(int bearing, double heading, double declination)
+{
+    const auto near = [bearing](double at, double within) {
+        return std::fabs(std::remainder(bearing - at, 360.0)) <= within;
+    };
+    return bearing % 15 > 1 && bearing % 15 < 14 && !near(heading, 4) && !near(heading + 180, 4) &&
+           !near(declination, 3) && !(bearing >= 0 && bearing <= 60);
+}
+
+// How far from the centre the green plot reaches along a bearing (degrees
+// clockwise from up), pixels: the last green pixel on the ray.
+double PlotEdge(const QImage& picture, int bearing)
+{
+    const double t = bearing * M_PI / 180;
+    double edge = 0;
+    for (double d = 0; d <= 1.1 * kRingRadius; d += 0.25) {
+        const int x = static_cast<int>(kRingX + std::sin(t) * d), y = static_cast<int>(kRingY - std::cos(t) * d);
+        if (picture.pixel(x, y) == qRgb(0, 255, 0))
+            edge = d;
+    }
+    return edge;
+}
+
+// The Qt application that drawing text needs, on the offscreen platform.
+// It lives as long as the process: Qt's own clean-up at exit expects it
+// alive.
+void NeedGuiApplication()
+{
+    if (QGuiApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "test_plan_diagram";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication* application = new QGuiApplication(argc, argv);
+    (void)application;
+}
+
+// Whether the picture holds the line of text exactly as the diagram writes
+// it: black on white in its font, anywhere in the text column.
+bool ShowsText(const QImage& picture, const std::string& text)
+{
+    NeedGuiApplication();
+    const QFont font = DiagramFont(false, 96);
+    const QFontMetrics metrics(font);
+    const QString s = QString::fromLatin1(text.data(), static_cast<int>(text.size()));
+    QImage line(metrics.horizontalAdvance(s), metrics.height(), QImage::Format_RGB32);
+    line.fill(Qt::white);
+    {
+        QPainter painter(&line);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(0, metrics.ascent(), s);
+    }
+    for (int y = 0; y + line.height() <= picture.height(); ++y)
+        for (int x = 280; x + line.width() <= picture.width(); ++x) {
+            bool same = true;
+            for (int r = 0; r < line.height() && same; ++r)
+                same = std::memcmp(picture.constScanLine(y + r) + 4 * x, line.constScanLine(r),
+                                   static_cast<std::size_t>(4 * line.width())) == 0;
+            if (same)
+                return true;
+        }
+    return false;
+}
+
 double JsonNumber(const std::string& json, const std::string& key)
 {
     const std::size_t at = json.find("\"" + key + "\": ");
@@ -71,16 +151,38 @@ double JsonNumber(const std::string& json, const std::string& key)
 
 } // namespace
 
+// What the picture shows of its inputs, against values worked out here: the
+// green plot's edge on each bearing at the signal of the reference formula
+// (the field from GeographicLib), and the text column's numbers.
 TEST_F(PlanDiagram, PngIsTheWindowsPictureAndPdfOnePrintedA4Page)
 {
     const std::string png = Path("zones.png");
-    const PlanRun run = RunPlan(Line({"--sensor", "Generic", "--out", png}));
+    const PlanRun run =
+        RunPlan(Line({"--sensor", "Generic", "--tilt", "25", "--rotation", "-40", "--out", png}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "") << "neither warnings nor Qt's own notes";
-    const QImage picture(QString::fromStdString(png));
+    const QImage picture = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(picture.size(), QSize(436, 284));
     EXPECT_EQ(picture.pixelColor(152, 16), QColor(Qt::black)) << "the north tick of the ring";
+
+    const ReferenceField field = ReferenceFieldAt(2027.5, 10.5, 48.2);
+    int compared = 0;
+    for (int bearing = 0; bearing < 360; ++bearing) {
+        if (!PlotEdgeVisible(bearing, 30, field.declination))
+            continue;
+        const double expected = reference::Signal(field.declination, field.inclination, bearing, 25, -40, false);
+        EXPECT_NEAR(PlotEdge(picture, bearing), expected * kRingRadius, 3.5) << "bearing " << bearing;
+        ++compared;
+    }
+    EXPECT_GT(compared, 200);
+
+    const std::vector<std::string> lines = {
+        FormatC("Declination: %.2f\xB0", field.declination), FormatC("Inclination: %.2f\xB0", field.inclination),
+        FormatC("Total field: %.0fnT", field.totalField),    "Tilt angle: 25.00\xB0",
+        "Rotation: -40.00\xB0",                               FormatC("Magnetic North: %.2f\xB0", field.declination)};
+    for (const std::string& line : lines)
+        EXPECT_TRUE(ShowsText(picture, line)) << line;
 
     const std::string large = Path("large.png");
     ASSERT_EQ(RunPlan(Line({"--sensor", "Orlan", "--rotation", "10", "--size", "872x568", "--out",

@@ -2,8 +2,8 @@
 // in every command.
 #include "PlanRun.h"
 #include "common/NumberText.h"
-#include "solutions/MountingSearch.h"
-#include "solutions/Sensor.h"
+#include "reference/ReferenceField.h"
+#include "reference/ReferenceSignal.h"
 
 #include <array>
 #include <cmath>
@@ -24,6 +24,15 @@ const std::vector<std::string> kFourHeadings = {"plan",      "--lon",     "11.6"
                                                 "--year",    "2026.5",    "--model",   kModel,  "--solutions",
                                                 kSolutions};
 
+// A number as the CSV prints it, read in the C locale (std::stod would read
+// the tests' German locale and stop at the point).
+double Number(const std::string& text)
+{
+    double value = NAN;
+    EXPECT_TRUE(ScanDouble(text, value)) << text;
+    return value;
+}
+
 std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more)
 {
     args.insert(args.end(), more.begin(), more.end());
@@ -32,6 +41,9 @@ std::vector<std::string> With(std::vector<std::string> args, const std::vector<s
 
 } // namespace
 
+// The numbers the report gives are worked out again here: the field from
+// GeographicLib, the signal of the printed tilt and rotation from the
+// reference formula.
 TEST(PlanSurvey, OneMountingForEveryLineAndWhatItGainsOverTheTable)
 {
     const PlanRun run = RunPlan(With(kFourHeadings, {"--json"}));
@@ -44,43 +56,54 @@ TEST(PlanSurvey, OneMountingForEveryLineAndWhatItGainsOverTheTable)
     EXPECT_EQ(keys, (std::vector<std::string>{"declination", "inclination", "total_field", "tilt", "rotation",
                                               "worst_signal", "usable", "margin", "lines", "table", "warnings"}));
 
-    // The lines in the order given, the worst of them the plan's worst.
-    const double worst = out["worst_signal"].get<double>();
-    ASSERT_EQ(out["lines"].size(), 4u);
+    const ReferenceField field = ReferenceFieldAt(2026.5, 11.6, 48.1);
+    EXPECT_NEAR(out["declination"].get<double>(), field.declination, 1e-6);
+    EXPECT_NEAR(out["inclination"].get<double>(), field.inclination, 1e-6);
     const double headings[] = {0, 90, 45, 135};
-    double lowest = 1;
+    std::vector<reference::Line> lines;
+    for (double h : headings)
+        lines.push_back({field.declination, field.inclination, h});
+    const auto worstOf = [&](const Json& mounting) {
+        return reference::WorstSignal(lines, mounting["tilt"].get<double>(), mounting["rotation"].get<double>(),
+                                      false);
+    };
+
+    // The plan's worst, each line both ways, in the order given.
+    const double worst = worstOf(out);
+    EXPECT_NEAR(out["worst_signal"].get<double>(), worst, 1e-6);
+    EXPECT_EQ(out["usable"], 1);
+    EXPECT_GE(worst, 0.5);
+    EXPECT_NEAR(out["margin"].get<double>(), std::asin(worst) * 90 / M_PI - 15, 1e-6);
+    ASSERT_EQ(out["lines"].size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
         const Json& line = out["lines"][i];
         EXPECT_EQ(line["heading"].get<double>(), headings[i]);
-        const double lineWorst =
-            std::min(line["signal_forward"].get<double>(), line["signal_reverse"].get<double>());
-        EXPECT_EQ(line["usable"], lineWorst >= 0.5 ? 1 : 0);
-        lowest = std::min(lowest, lineWorst);
+        const double forward = reference::Signal(field.declination, field.inclination, headings[i],
+                                                 out["tilt"].get<double>(), out["rotation"].get<double>(), false);
+        const double reverse = reference::Signal(field.declination, field.inclination, headings[i] + 180,
+                                                 out["tilt"].get<double>(), out["rotation"].get<double>(), false);
+        EXPECT_NEAR(line["signal_forward"].get<double>(), forward, 1e-6) << headings[i];
+        EXPECT_NEAR(line["signal_reverse"].get<double>(), reverse, 1e-6) << headings[i];
+        EXPECT_EQ(line["usable"], std::min(forward, reverse) >= 0.5 ? 1 : 0) << headings[i];
     }
-    EXPECT_DOUBLE_EQ(lowest, worst);
-    EXPECT_EQ(out["usable"], 1);
-    EXPECT_NEAR(out["margin"].get<double>(), std::asin(worst) * 90 / M_PI - 15, 1e-9);
 
     // No mounting does better, by a brute-force look at every whole degree
     // (which can miss the best by at most 0.035).
-    std::vector<SurveyLine> lines;
-    for (double h : headings)
-        lines.push_back({out["declination"].get<double>(), out["inclination"].get<double>(), h});
     double bruteForce = 0;
     for (int t = -90; t <= 90; ++t)
         for (int r = -90; r <= 90; ++r)
-            bruteForce = std::max(bruteForce, WorstSignal(kGenericSensor, {double(t), double(r)}, lines));
-    EXPECT_GE(worst, bruteForce);
+            bruteForce = std::max(bruteForce, reference::WorstSignal(lines, t, r, false));
+    EXPECT_GE(worst, bruteForce - 1e-9);
     EXPECT_LE(worst, bruteForce + 0.035);
 
-    // The table's mounting for the lines leaves a tie-line in a dead zone:
-    // the reason for this command.
+    // The table's mounting for the lines leaves a tie-line in a dead zone
+    // (the field within 15 degrees of the axis or the plane across it),
+    // where the plan's keeps every line usable: the reason for this command.
     const Json& table = out["table"];
     ASSERT_TRUE(table.is_object()) << out.dump();
-    EXPECT_DOUBLE_EQ(table["worst_signal"].get<double>(),
-                     WorstSignal(kGenericSensor, {table["tilt"].get<double>(), table["rotation"].get<double>()}, lines));
-    EXPECT_LT(table["worst_signal"].get<double>(), 0.5);
-    EXPECT_GT(worst, table["worst_signal"].get<double>() + 0.2);
+    const double tableWorst = worstOf(table);
+    EXPECT_NEAR(table["worst_signal"].get<double>(), tableWorst, 1e-6);
+    EXPECT_LT(tableWorst, 0.5);
 
     // The text says the same.
     const PlanRun text = RunPlan(kFourHeadings);
@@ -88,6 +111,43 @@ TEST(PlanSurvey, OneMountingForEveryLineAndWhatItGainsOverTheTable)
     EXPECT_NE(text.out.find(FormatC("worst signal  %.3f\n", worst)), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("usable        yes\n"), std::string::npos) << text.out;
     EXPECT_EQ(Lines(text.out).size(), 14u) << text.out;
+}
+
+// Plans whose best mounting is tilted or rotated either way, for both
+// sensors: the printed tilt and rotation give the printed worst signal and
+// the usable flag and exit code follow from it.
+TEST(PlanSurvey, ThePrintedMountingGivesThePrintedSignal)
+{
+    struct Case
+    {
+        double lon, lat;
+        const char* sensor;
+        std::vector<double> headings;
+    };
+    const Case cases[] = {
+        {11.6, 48.1, "Generic", {30}},
+        {147, -42, "Generic", {20, 110}},
+        {-60, -20, "Generic", {0, 30, 60}},
+        {78, 10, "Orlan", {60}},
+        {78, 10, "Orlan", {0}}, // along magnetic north near the equator: no rotation helps
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"plan", "--lon", FormatC("%g", c.lon), "--lat", FormatC("%g", c.lat),
+                                         "--sensor", c.sensor, "--year", "2026.5", "--model", kModel, "--json"};
+        const ReferenceField field = ReferenceFieldAt(2026.5, c.lon, c.lat);
+        std::vector<reference::Line> lines;
+        for (double h : c.headings) {
+            args.insert(args.end(), {"--heading", FormatC("%g", h)});
+            lines.push_back({field.declination, field.inclination, h});
+        }
+        const PlanRun run = RunPlan(args);
+        const Json out = ParseJson(run);
+        const double worst = reference::WorstSignal(lines, out["tilt"].get<double>(), out["rotation"].get<double>(),
+                                                    std::string(c.sensor) == "Orlan");
+        EXPECT_NEAR(out["worst_signal"].get<double>(), worst, 1e-6) << Joined(args);
+        EXPECT_EQ(out["usable"], worst >= 0.5 ? 1 : 0) << Joined(args);
+        EXPECT_EQ(run.exitCode, worst >= 0.5 ? 0 : 3) << Joined(args) << run.err;
+    }
 }
 
 TEST(PlanSurvey, NoUsableMountingStillShowsTheBestAndExitsWith3)
@@ -98,7 +158,16 @@ TEST(PlanSurvey, NoUsableMountingStillShowsTheBestAndExitsWith3)
     const Json out = ParseJson(run);
     EXPECT_EQ(out["usable"], 0);
     EXPECT_LT(out["margin"].get<double>(), 0);
-    EXPECT_GT(out["worst_signal"].get<double>(), 0.7);
+    // Usable would mean the field 44 degrees clear of the axis and of the
+    // plane across it: |sin 2B| of at least sin 88 degrees.
+    const ReferenceField field = ReferenceFieldAt(2026.5, 11.6, 48.1);
+    std::vector<reference::Line> lines;
+    for (double h : {0, 90, 45, 135})
+        lines.push_back({field.declination, field.inclination, h});
+    const double worst =
+        reference::WorstSignal(lines, out["tilt"].get<double>(), out["rotation"].get<double>(), false);
+    EXPECT_NEAR(out["worst_signal"].get<double>(), worst, 1e-6);
+    EXPECT_LT(worst, std::sin(88 * M_PI / 180));
 
     // A one-axis sensor turns by its rotation only.
     const PlanRun orlan = RunPlan({"plan", "--lon", "11.6", "--lat", "48.1", "--sensor", "Orlan", "--heading", "30",
@@ -138,14 +207,20 @@ TEST(PlanSurvey, CsvLinesAcross180DegreesGetOneMounting)
     ASSERT_EQ(rows.size(), 4u) << run.out;
     EXPECT_EQ(rows[0], "name,end_lat,start_lon,start_lat,end_lon,heading,signal_forward,signal_reverse,usable,"
                        "tilt,rotation,worst_signal,margin,warning");
-    const double headings[] = {90, 270, 0};
-    double lowest = 1;
+    // Each line at its midpoint on 180 degrees (north of -17 by far less
+    // than the field changes over), the field there from GeographicLib.
+    const struct
+    {
+        double latitude, heading;
+    } expected[] = {{-17, 90}, {-17.1, -90}, {-17, 0}};
     std::vector<std::string> plan;
+    std::vector<reference::Line> lines;
     for (int i = 1; i <= 3; ++i) {
         const std::vector<std::string> f = Split(rows[static_cast<std::size_t>(i)]);
         ASSERT_EQ(f.size(), 14u) << rows[static_cast<std::size_t>(i)];
-        EXPECT_EQ(std::stod(f[5]), headings[i - 1]) << rows[static_cast<std::size_t>(i)];
-        lowest = std::min({lowest, std::stod(f[6]), std::stod(f[7])});
+        EXPECT_EQ(std::remainder(Number(f[5]) - expected[i - 1].heading, 360), 0) << rows[static_cast<std::size_t>(i)];
+        const ReferenceField field = ReferenceFieldAt(2026, 180, expected[i - 1].latitude);
+        lines.push_back({field.declination, field.inclination, expected[i - 1].heading});
         // The plan's columns are the same on every row.
         const std::vector<std::string> planColumns(f.begin() + 9, f.begin() + 13);
         if (plan.empty())
@@ -153,7 +228,18 @@ TEST(PlanSurvey, CsvLinesAcross180DegreesGetOneMounting)
         EXPECT_EQ(planColumns, plan);
         EXPECT_EQ(f[13], "");
     }
-    EXPECT_DOUBLE_EQ(std::stod(plan[2]), lowest);
+    ASSERT_EQ(plan.size(), 4u);
+    const double tilt = Number(plan[0]), rotation = Number(plan[1]);
+    for (int i = 1; i <= 3; ++i) {
+        const std::vector<std::string> f = Split(rows[static_cast<std::size_t>(i)]);
+        const reference::Line& l = lines[static_cast<std::size_t>(i - 1)];
+        const double forward = reference::Signal(l.declination, l.inclination, l.heading, tilt, rotation, false);
+        const double reverse = reference::Signal(l.declination, l.inclination, l.heading + 180, tilt, rotation, false);
+        EXPECT_NEAR(Number(f[6]), forward, 1e-4) << rows[static_cast<std::size_t>(i)];
+        EXPECT_NEAR(Number(f[7]), reverse, 1e-4) << rows[static_cast<std::size_t>(i)];
+        EXPECT_EQ(f[8], std::min(forward, reverse) >= 0.5 ? "1" : "0") << rows[static_cast<std::size_t>(i)];
+    }
+    EXPECT_NEAR(Number(plan[2]), reference::WorstSignal(lines, tilt, rotation, false), 1e-4);
 
     // Rows that make no line.
     struct Case

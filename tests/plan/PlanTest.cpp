@@ -2,6 +2,8 @@
 // with its arguments, input and output.
 #include "PlanRun.h"
 #include "common/NumberText.h"
+#include "reference/ReferenceField.h"
+#include "reference/ReferenceSignal.h"
 
 #include <cmath>
 
@@ -190,10 +192,16 @@ TEST(PlanSolve, RecommendsAMountingThatWorksBothWays)
                              "Generic", "--year", "2026", "--model", kModel, "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("\"found\": true"), std::string::npos) << run.out;
-    const double declination = JsonNumber(run.out, "declination");
-    EXPECT_NEAR(JsonNumber(run.out, "magnetic_heading"), 90 - declination, 1e-9);
+    // The field from GeographicLib, the signal of the printed mounting from
+    // the reference formula, on the line flown east and west.
+    const ReferenceField field = ReferenceFieldAt(2026, -122.4, 37.8);
+    EXPECT_NEAR(JsonNumber(run.out, "declination"), field.declination, 1e-6);
+    EXPECT_NEAR(JsonNumber(run.out, "magnetic_heading"), 90 - field.declination, 1e-6);
+    const double worst = reference::WorstSignal({{field.declination, field.inclination, 90}},
+                                                JsonNumber(run.out, "tilt"), JsonNumber(run.out, "rotation"), false);
+    EXPECT_NEAR(JsonNumber(run.out, "worst_signal"), worst, 1e-6);
+    EXPECT_GE(worst, 0.5);
     EXPECT_EQ(JsonNumber(run.out, "usable"), 1);
-    EXPECT_GE(JsonNumber(run.out, "worst_signal"), 0.5);
     for (const char* key : {"area", "label", "note", "tilt", "rotation", "total_field", "inclination"})
         EXPECT_NE(run.out.find(std::string("\"") + key + "\": "), std::string::npos) << key;
 }

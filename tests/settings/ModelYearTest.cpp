@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 TEST(ModelYear, FollowsTheClockUpTo2029)
 {
     struct Case { int year, month; double modelYear; const char* text; bool warn; };
@@ -42,10 +44,21 @@ TEST(ModelYear, ProgramFolderIsTheExecutablesFolder)
     }
 }
 
-TEST(ModelYear, SystemClockGivesAPlausibleDate)
+// The clock's date is the local calendar's year and month (tm_year counts
+// from 1900, tm_mon from 0), whatever the date is today.
+TEST(ModelYear, SystemClockGivesTheLocalYearAndMonth)
 {
+    const auto local = [] {
+        const std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&now, &tm);
+        return LocalDate{tm.tm_year + 1900, tm.tm_mon + 1};
+    };
+    const LocalDate before = local();
     const LocalDate today = SystemLocalDate();
-    EXPECT_GE(today.year, 2024);
-    EXPECT_GE(today.month, 1);
-    EXPECT_LE(today.month, 12);
+    const LocalDate after = local();
+    const bool asBefore = today.year == before.year && today.month == before.month;
+    const bool asAfter = today.year == after.year && today.month == after.month;
+    EXPECT_TRUE(asBefore || asAfter) << today.year << "-" << today.month << ", the calendar says " << before.year
+                                     << "-" << before.month;
 }

@@ -86,6 +86,9 @@ TEST(ProfileFile, WritingChangesOnlyTheLineWritten)
         {"[A]\n[B]\n[a]\nk=1\n", "A", "k", "2", "[A]\nk=2\n[B]\n[a]\nk=1\n"},
         {"\xEF\xBB\xBF[A]\nk=1\n", "A", "k", "2", "\xEF\xBB\xBF[A]\nk=2\n"},
         {"[A]\nk=1\n", "A", "k", "line\nbreak", "[A]\nk=linebreak\n"},
+        // Lone CRs and a blank line with a line feed: a lone CR before it
+        // would make one CRLF of the two and lose the blank line.
+        {"[A]\rx=1\n\n[B]\n", "A", "z", "3", "[A]\rx=1\nz=3\r\n\n[B]\n"},
     };
     for (const Case& c : cases) {
         ProfileFile profile = ProfileFile::Parse(c.before);

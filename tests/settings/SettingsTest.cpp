@@ -1,6 +1,7 @@
 #include "app/Settings.h"
 #include "platform/Platform.h"
 
+#include "GermanLocale.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -75,10 +76,8 @@ TEST(Settings, FirstRunGivesTheDefaultsAndWritesThem)
 
 TEST(Settings, WritesTheExampleFileByteForByteUnderAGermanLocale)
 {
-    const char* lang = std::getenv("LC_ALL");
-    if (lang && std::strcmp(lang, "de_DE.UTF-8") == 0) {
-        ASSERT_STREQ(std::localeconv()->decimal_point, ",") << "the German locale did not take";
-    }
+    GermanLocale german;
+    ASSERT_TRUE(german.Took()) << GermanLocale::kMissing;
     TestFolder folder;
     const std::string path = folder / "tylo.ini";
     ASSERT_TRUE(SaveSettings(path, ExampleSettings()));

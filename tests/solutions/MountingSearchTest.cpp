@@ -1,7 +1,9 @@
-// The one mounting for a survey plan, measured against a brute-force search.
+// The one mounting for a survey plan, measured against a brute-force search
+// that scores mountings with the signal worked out on its own
+// (reference/ReferenceSignal.h), not with the search's WorstSignal.
 #include "solutions/MountingSearch.h"
 
-#include "maps/SignalModel.h"
+#include "reference/ReferenceSignal.h"
 #include "solutions/Sensor.h"
 
 #include <gtest/gtest.h>
@@ -16,18 +18,37 @@
 
 namespace {
 
+// A mounting's worst signal over the lines, each flown both ways, by the
+// reference formula.
+std::vector<reference::Line> ReferenceLines(const std::vector<SurveyLine>& lines)
+{
+    std::vector<reference::Line> out;
+    for (const SurveyLine& l : lines)
+        out.push_back({l.declination, l.inclination, l.heading});
+    return out;
+}
+
+double ReferenceWorst(int sensorType, const Mounting& m, const std::vector<SurveyLine>& lines)
+{
+    return reference::WorstSignal(ReferenceLines(lines), m.tilt, m.rotation, sensorType == kOrlanSensor);
+}
+
 // The best worst signal found by looking everywhere: every whole degree of
 // tilt -90..90 and rotation -180..180, then every 0.1 degree within half a
 // degree of each whole-degree mounting that could hide the best. The signal
 // moves by at most 2 per radian the axis turns, so the best of all lies
 // within reach of such a mounting, and within 0.05 degree of tilt and of
 // rotation from a mounting looked at: the result is within 0.0035 of it.
-double BruteForceBest(int sensorType, const std::vector<SurveyLine>& lines)
+double BruteForceBest(int sensorType, const std::vector<SurveyLine>& surveyLines)
 {
+    const std::vector<reference::Line> lines = ReferenceLines(surveyLines);
+    const auto worst = [&](double tilt, double rotation) {
+        return reference::WorstSignal(lines, tilt, rotation, sensorType == kOrlanSensor);
+    };
     if (sensorType == kOrlanSensor) {
         double best = 0;
         for (int r = -1800; r <= 1800; ++r)
-            best = std::max(best, WorstSignal(sensorType, {0, r / 10.0}, lines));
+            best = std::max(best, worst(0, r / 10.0));
         return best;
     }
     struct Point
@@ -39,7 +60,7 @@ double BruteForceBest(int sensorType, const std::vector<SurveyLine>& lines)
     double coarseBest = 0;
     for (int t = -90; t <= 90; ++t)
         for (int r = -180; r <= 180; ++r) {
-            coarse.push_back({t, r, WorstSignal(sensorType, {double(t), double(r)}, lines)});
+            coarse.push_back({t, r, worst(t, r)});
             coarseBest = std::max(coarseBest, coarse.back().value);
         }
     const double reach = 2 * (0.5 + 0.5) * M_PI / 180;
@@ -50,7 +71,7 @@ double BruteForceBest(int sensorType, const std::vector<SurveyLine>& lines)
         for (int i = -5; i <= 5; ++i)
             for (int j = -5; j <= 5; ++j) {
                 const int t = std::clamp(p.tilt * 10 + i, -900, 900);
-                best = std::max(best, WorstSignal(sensorType, {t / 10.0, (p.rotation * 10 + j) / 10.0}, lines));
+                best = std::max(best, worst(t / 10.0, (p.rotation * 10 + j) / 10.0));
             }
     }
     return best;
@@ -98,7 +119,7 @@ TEST(MountingSearch, WithinAFewThousandthsOfTheBestThatExists)
         EXPECT_GE(choice.worstSignal, best - kEqualSignal - 1e-12) << c.name;
         // No better than the best there is: the value is the mounting's own.
         EXPECT_LE(choice.worstSignal, best + 0.0035) << c.name;
-        EXPECT_DOUBLE_EQ(choice.worstSignal, WorstSignal(c.sensor, choice.mounting, c.lines)) << c.name;
+        EXPECT_NEAR(choice.worstSignal, ReferenceWorst(c.sensor, choice.mounting, c.lines), 1e-12) << c.name;
         EXPECT_LE(std::fabs(choice.mounting.tilt), 90) << c.name;
         EXPECT_LE(std::fabs(choice.mounting.rotation), 90) << c.name;
         EXPECT_DOUBLE_EQ(choice.mounting.rotation * 10, std::round(choice.mounting.rotation * 10)) << c.name;
@@ -198,7 +219,7 @@ TEST(MountingSearch, TheAnswerIsThePlainestOfTheEquallyGoodOnTheWholeLattice)
         double best = 0;
         for (int t = -tiltLimit; t <= tiltLimit; ++t)
             for (int r = -900; r <= 900; ++r) {
-                worst.push_back(WorstSignal(c.sensor, {t / 10.0, r / 10.0}, c.lines));
+                worst.push_back(ReferenceWorst(c.sensor, {t / 10.0, r / 10.0}, c.lines));
                 best = std::max(best, worst.back());
             }
         Mounting answer;

@@ -1,10 +1,12 @@
 // The signal of a cesium sensor for every survey direction.
 #include "common/Trace.h"
 #include "maps/SignalModel.h"
+#include "reference/ReferenceSignal.h"
 #include "solutions/Sensor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -57,6 +59,55 @@ TEST(SignalModel, BearingsTurnClockwiseAndRotationTurnsTheAxisToStarboard)
     for (const Case& c : cases)
         EXPECT_NEAR(Signal(c.declination, c.inclination, c.polar, c.rotation)[c.bearing], c.value, 1e-12)
             << "declination " << c.declination << " bearing " << c.bearing;
+}
+
+// A line is flown out and back: its two values are the compass's at the
+// bearing and at the bearing + 180, and they differ wherever the rotated or
+// tilted axis meets the field's horizontal part differently either way.
+TEST(SignalModel, OneLineIsTheCompassAtItsBearingAndItsReverse)
+{
+    struct Case { double declination, inclination, polar, rotation; int bearing; };
+    const Case cases[] = {
+        {3.75, 61.35, 90, 30, 90}, {-12, -35, 60, 25, 17}, {170, 10, 30, -70, 300},
+        {-20, 40, 50, 60, 359},    {8, 72, 75, -40, 250},  {0, -60, 120, 15, 0},
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> compass = Signal(c.declination, c.inclination, c.polar, c.rotation);
+        const double out = compass[static_cast<std::size_t>(c.bearing)];
+        const double back = compass[static_cast<std::size_t>((c.bearing + 180) % 360)];
+        ASSERT_GT(std::fabs(out - back), 0.05) << "a case where the ways differ, bearing " << c.bearing;
+        const LineSignal line = SignalOnLine(c.declination, c.inclination, c.polar, c.rotation, c.bearing);
+        EXPECT_NEAR(line.forward, out, 1e-12) << "bearing " << c.bearing;
+        EXPECT_NEAR(line.reverse, back, 1e-12) << "bearing " << c.bearing;
+        EXPECT_NEAR(line.Worst(), std::min(out, back), 1e-12) << "bearing " << c.bearing;
+    }
+}
+
+// 45 N 10 E (declination 3.75, inclination 61.35 in 2026), lines east-west,
+// tilt 0 (axis across the line, polar angle 90), rotation 30: the axis leans
+// to starboard, towards the south on eastbound lines. With the field's
+// northward horizontal part cos I cos D and its downward part sin I, cos B is
+// cos I sin(D - bearing) sin 30 + sin I cos 30: 0.520 eastbound, 0.999
+// westbound, where the axis nearly lies on the field.
+TEST(SignalModel, EastboundAndWestboundDifferForARotatedSensor)
+{
+    const double D = 3.75, I = 61.35, r = 30;
+    const auto byHand = [&](double bearing) {
+        const double c = std::cos(I * reference::kDegree) * std::sin((D - bearing) * reference::kDegree) *
+                             std::sin(r * reference::kDegree) +
+                         std::sin(I * reference::kDegree) * std::cos(r * reference::kDegree);
+        return std::fabs(std::sin(2 * std::acos(c)));
+    };
+    const LineSignal east = SignalOnLine(D, I, 90, r, 90);
+    EXPECT_NEAR(east.forward, 0.889, 0.0005);
+    EXPECT_NEAR(east.reverse, 0.079, 0.0005);
+    EXPECT_NEAR(east.forward, byHand(90), 1e-12);
+    EXPECT_NEAR(east.reverse, byHand(270), 1e-12);
+    EXPECT_NEAR(east.forward, reference::Signal(D, I, 90, 0, r, false), 1e-12);
+    EXPECT_NEAR(east.reverse, reference::Signal(D, I, 270, 0, r, false), 1e-12);
+    const LineSignal west = SignalOnLine(D, I, 90, r, 270);
+    EXPECT_NEAR(west.forward, east.reverse, 1e-12);
+    EXPECT_NEAR(west.reverse, east.forward, 1e-12);
 }
 
 TEST(SignalModel, StaysDefinedWhereTheFieldRunsAlongTheAxis)

@@ -1,5 +1,6 @@
 // The scene's geometry without a window: the sensor axis from rotation and
 // polar angle, and the turn that lays the body onto it.
+#include "GermanLocale.h"
 #include "common/Trace.h"
 #include "view3d/Mag3DModel.h"
 
@@ -65,6 +66,8 @@ TEST(Mag3DModel, SensorAxisFromRotationAndPolarAngle)
 
 TEST(Mag3DModel, SetSensorDirectionTracesInCLocale)
 {
+    GermanLocale german;
+    ASSERT_TRUE(german.Took()) << GermanLocale::kMissing;
     g_traced.clear();
     SetTraceSink(CollectTrace);
     CMag3DModel model;

@@ -115,15 +115,15 @@ protected:
 
 } // namespace
 
-TEST(LabelFont, ArialIsLiberationSans)
-{
-    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Arial"))).family(), QStringLiteral("Liberation Sans"));
-}
-
 // Outlines are one unit per em and follow Windows-1252: advances as Arial's
-// (its units per em are 2048).
+// (its units per em are 2048), which its metric twin Liberation Sans has.
 TEST_F(ViewTest, LabelFontListsAreOneUnitPerEm)
 {
+    const QString arial = QFontInfo(QFont(QStringLiteral("Arial"))).family();
+    if (arial != QStringLiteral("Liberation Sans"))
+        GTEST_SKIP() << "Arial is " << arial.toStdString()
+                     << " on this machine, not its metric twin Liberation Sans (Debian package "
+                        "fonts-liberation): the advances below are Arial's";
     const struct { unsigned char code; double advance; } cases[] = {
         {'F', 1251 / 2048.0}, {'A', 1366 / 2048.0}, {' ', 569 / 2048.0},
         {0x80, 1139 / 2048.0}, // euro sign
