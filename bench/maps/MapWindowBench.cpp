@@ -14,9 +14,9 @@
 // The shipped pictures are used when they are compiled in, else pictures of
 // the same sizes.
 
-#include "common/NumberText.h"
-#include "dialog/TyloDlg.h"
-#include "maps/MagneticMap.h"
+#include "core/common/NumberText.h"
+#include "gui/dialog/TyloDlg.h"
+#include "gui/maps/MagneticMap.h"
 
 #include <QApplication>
 #include <QDateTime>

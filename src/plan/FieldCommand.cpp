@@ -1,7 +1,7 @@
 // tylo-plan field: the field at one site, or at every row of a CSV file.
 
-#include "common/InputLimits.h"
-#include "common/NumberText.h"
+#include "core/common/InputLimits.h"
+#include "core/common/NumberText.h"
 #include "plan/Commands.h"
 #include "plan/PlanCsv.h"
 #include "plan/PlanJson.h"

@@ -5,9 +5,12 @@
 // the mounting whose worst line is best, and shows what it gains over the
 // table's.
 
-#include "common/InputLimits.h"
-#include "common/NumberText.h"
-#include "maps/SignalModel.h"
+#include "core/common/InputLimits.h"
+#include "core/common/NumberText.h"
+#include "core/solutions/MountingSearch.h"
+#include "core/solutions/Sensor.h"
+#include "core/solutions/SignalModel.h"
+#include "core/solutions/Solutions.h"
 #include "plan/Commands.h"
 #include "plan/PlanCsv.h"
 #include "plan/PlanJson.h"
@@ -15,9 +18,6 @@
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
 #include "plan/PlanWarnings.h"
-#include "solutions/MountingSearch.h"
-#include "solutions/Sensor.h"
-#include "solutions/Solutions.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #include "plan/PlanMounting.h"
 
-#include "solutions/Sensor.h"
+#include "core/solutions/Sensor.h"
 
 CSolutions LoadSolutions(const Options& options)
 {

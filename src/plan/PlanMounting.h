@@ -2,9 +2,9 @@
 // The mounting tylo-plan recommends for one survey line, found as the window
 // program's SOLUTION command finds it; `solve` prints it, `diagram` draws it.
 
-#include "field/FieldElements.h"
+#include "core/field/FieldElements.h"
+#include "core/solutions/Solutions.h"
 #include "plan/PlanOptions.h"
-#include "solutions/Solutions.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
 #include "plan/PlanOptions.h"
 
-#include "app/ModelYear.h"
-#include "common/InputLimits.h"
-#include "common/NumberText.h"
-#include "platform/Platform.h"
-#include "solutions/Sensor.h"
+#include "core/app/ModelYear.h"
+#include "core/common/InputLimits.h"
+#include "core/common/NumberText.h"
+#include "core/platform/Platform.h"
+#include "core/solutions/Sensor.h"
 
 #include <CLI/CLI.hpp>
 

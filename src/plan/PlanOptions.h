@@ -2,8 +2,8 @@
 // What every tylo-plan command shares: its command-line options, its errors
 // and exit codes, and the data files it reads.
 
-#include "field/FieldElements.h"
-#include "field/wmmlib/geomagnetismlibrary.h"
+#include "core/field/FieldElements.h"
+#include "core/field/wmmlib/geomagnetismlibrary.h"
 
 #include <map>
 #include <optional>

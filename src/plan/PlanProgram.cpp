@@ -1,5 +1,5 @@
+#include "core/platform/Platform.h"
 #include "plan/Commands.h"
-#include "platform/Platform.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
 

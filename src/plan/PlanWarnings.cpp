@@ -3,7 +3,7 @@
 #include "plan/PlanCsv.h"
 #include "plan/PlanOptions.h"
 
-#include "common/NumberText.h"
+#include "core/common/NumberText.h"
 
 #include <chrono>
 #include <cmath>

@@ -3,7 +3,7 @@
 // gives them: one line each on standard error, a "warnings" list in JSON
 // output, a "warning" column in CSV output.
 
-#include "field/ModelWarnings.h"
+#include "core/field/ModelWarnings.h"
 #include "plan/PlanJson.h"
 
 #include <cstddef>

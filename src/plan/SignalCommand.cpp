@@ -1,13 +1,13 @@
 // tylo-plan signal: the sensor's signal for every survey bearing, as the
 // active-zone diagram plots it.
 
-#include "common/NumberText.h"
-#include "maps/SignalModel.h"
+#include "core/common/NumberText.h"
+#include "core/solutions/Sensor.h"
+#include "core/solutions/SignalModel.h"
 #include "plan/Commands.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
 #include "plan/PlanWarnings.h"
-#include "solutions/Sensor.h"
 
 int RunSignalCommand(int argc, char** argv)
 {

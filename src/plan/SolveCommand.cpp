@@ -1,15 +1,15 @@
 // tylo-plan solve: the mounting the solutions table recommends for one line,
 // found as the window program's SOLUTION command finds it.
 
-#include "common/NumberText.h"
-#include "maps/SignalModel.h"
+#include "core/common/NumberText.h"
+#include "core/solutions/Sensor.h"
+#include "core/solutions/SignalModel.h"
 #include "plan/Commands.h"
 #include "plan/PlanJson.h"
 #include "plan/PlanMounting.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
 #include "plan/PlanWarnings.h"
-#include "solutions/Sensor.h"
 
 int RunSolveCommand(int argc, char** argv)
 {

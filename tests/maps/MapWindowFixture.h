@@ -3,9 +3,9 @@
 // dialog, with small pictures of the test's own in place of the shipped map
 // and marker, so drawing, turning and picking can be checked pixel by pixel.
 
-#include "dialog/DialogServices.h"
-#include "field/Field.h"
-#include "maps/MagneticMap.h"
+#include "core/field/Field.h"
+#include "gui/common/DialogServices.h"
+#include "gui/maps/MagneticMap.h"
 
 #include <QImage>
 #include <QPainter>

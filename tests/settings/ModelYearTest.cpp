@@ -1,4 +1,4 @@
-#include "app/ModelYear.h"
+#include "core/app/ModelYear.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,56 @@
+#pragma once
+// Everything the active-zone diagram shows, as one plain value: the window
+// fills it from the dialog and the field at the site, tylo-plan from its
+// options. The drawing (maps/DrawDiagram.h) reads nothing else, so every
+// target gets the same picture from the same value.
+
+#include "core/field/FieldElements.h"
+#include "core/solutions/Sensor.h"
+
+#include <vector>
+
+struct DiagramColour
+{
+    int red = 0, green = 0, blue = 0;
+};
+
+struct DiagramInputs
+{
+    // The survey: signed site (east and north positive) and the true heading
+    // of its lines, degrees.
+    double longitude = 0;
+    double latitude = 0;
+    double heading = 0;
+
+    // Earth's field at the site in single precision, as FieldAtPoint gives
+    // it; fieldKnown is false when it could not be computed, and then neither
+    // the field's values nor anything drawn from them is shown.
+    FieldElementsF field;
+    bool fieldKnown = false;
+
+    // The sensor as entered: its type, tilt and rotation, degrees.
+    int sensorType = kGenericSensor;
+    double tilt = 0;
+    double rotation = 0;
+
+    // Relative signal per survey bearing: signal[i] belongs to the bearing
+    // i * 360 / signal.size() degrees. Empty: no plot.
+    std::vector<double> signal;
+
+    DiagramColour backColour{255, 255, 255};
+    DiagramColour ringColour{0, 0, 0};
+    DiagramColour signalColour{0, 255, 0};
+    DiagramColour surveyColour{255, 0, 0};
+    DiagramColour northColour{0, 0, 255};
+    DiagramColour emblemColour{220, 220, 220};
+    // Sensor-to-field angles drawn as circles, degrees; the second is drawn
+    // heavier (15: the limit of a usable signal).
+    std::vector<double> circleAngles{10, 15, 20, 25, 30, 35, 45};
+    double tickStep = 15.0;      // degrees between ring ticks
+    double marginPercent = 5.0;  // of the diagram's width
+    char degreeSign = static_cast<char>(176); // Windows-1252, as in all texts
+
+    // Width over height of the 3-D view's page, for the sensor picture of the
+    // printed form; 0 when there is none.
+    float sensorPictureAspect = 0;
+};

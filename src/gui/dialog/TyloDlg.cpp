@@ -1,0 +1,862 @@
+#include "gui/dialog/TyloDlg.h"
+
+#include "core/common/InputLimits.h"
+#include "core/common/NumberText.h"
+#include "core/common/Trace.h"
+#include "core/field/Field.h"
+#include "core/platform/Platform.h"
+#include "core/solutions/Sensor.h"
+#include "gui/browser/BrowserWindow.h"
+#include "gui/dialog/AboutDlg.h"
+#include "gui/dialog/TabControl.h"
+#include "gui/dialog/UpDown.h"
+#include "gui/maps/MagneticMap.h"
+#include "gui/platform/PlatformQt.h"
+#include "gui/view3d/Mag3DView.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+enum class Kind {
+    DefaultButton,
+    Button,
+    SunkenText,
+    Text,
+    Tabs,
+    Edit,
+    ReadOnlyEdit,
+    UpDown,
+    Group,
+    DropList,
+    CheckBox
+};
+
+// Template 102, in tab order. Places and sizes in dialog units; items of the
+// drop-down lists separated by '\n'.
+struct ControlTemplate
+{
+    int id; // 0: a control the dialog never addresses
+    Kind kind;
+    const char* text;
+    int x, y, width, height;
+};
+
+const ControlTemplate kTemplate[] = {
+    {CTyloDlg::IDOK, Kind::DefaultButton, "SOLUTION", 230, 338, 78, 18},
+    {CTyloDlg::IDC_HELP_TEXT, Kind::SunkenText, "", 7, 7, 193, 17},
+    {CTyloDlg::IDC_NEXT, Kind::Button, "Next>>", 206, 8, 50, 14},
+    {CTyloDlg::IDC_START_OVER, Kind::Button, "Start over...", 261, 8, 50, 14},
+    {CTyloDlg::IDC_TAB, Kind::Tabs, "", 7, 28, 307, 214},
+    {CTyloDlg::IDC_STATUS, Kind::SunkenText, "", 9, 216, 291, 11},
+    {0, Kind::Text, "WMM Year used:", 210, 243, 56, 8},
+    {CTyloDlg::IDC_MODEL_YEAR, Kind::ReadOnlyEdit, "", 270, 241, 40, 12},
+    {0, Kind::Group, "Survey parameters (decimal degrees)", 7, 256, 133, 67},
+    {0, Kind::Text, "Survey heading:", 27, 270, 52, 8},
+    {CTyloDlg::IDC_HEADING, Kind::Edit, "", 87, 269, 40, 12},
+    {CTyloDlg::IDC_HEADING_SPIN, Kind::UpDown, "", 117, 268, 10, 14},
+    {0, Kind::Text, "Longitude:", 17, 289, 34, 8},
+    {CTyloDlg::IDC_LONGITUDE, Kind::Edit, "", 59, 287, 40, 12},
+    {CTyloDlg::IDC_EAST_WEST, Kind::DropList, "E\nW", 103, 287, 25, 42},
+    {0, Kind::Text, "Latitude:", 23, 304, 28, 8},
+    {CTyloDlg::IDC_LATITUDE, Kind::Edit, "", 59, 302, 40, 12},
+    {CTyloDlg::IDC_NORTH_SOUTH, Kind::DropList, "N\nS", 103, 302, 25, 42},
+    {0, Kind::Group, "Sensor orientaion (degrees):", 148, 256, 109, 67},
+    {0, Kind::Text, "Type:", 171, 269, 19, 8},
+    {CTyloDlg::IDC_SENSOR_TYPE, Kind::DropList, "Generic\nOrlan", 197, 267, 48, 37},
+    {CTyloDlg::IDC_ROTATION_LABEL, Kind::Text, "Rotation:", 159, 289, 30, 8},
+    {CTyloDlg::IDC_ROTATION, Kind::Edit, "", 197, 286, 48, 12},
+    {CTyloDlg::IDC_ROTATION_SPIN, Kind::UpDown, "", 235, 287, 11, 14},
+    {CTyloDlg::IDC_TILT_LABEL, Kind::Text, "Tilt angle:", 158, 306, 32, 8},
+    {CTyloDlg::IDC_TILT, Kind::Edit, "", 197, 304, 48, 12},
+    {CTyloDlg::IDC_TILT_SPIN, Kind::UpDown, "", 236, 303, 11, 14},
+    {CTyloDlg::IDC_COPY, Kind::Button, "Copy...", 264, 262, 44, 14},
+    {CTyloDlg::IDC_PRINT, Kind::Button, "Print...", 264, 279, 44, 14},
+    {CTyloDlg::IDC_MANUAL, Kind::Button, "Manual...", 264, 296, 44, 14},
+    {CTyloDlg::IDCANCEL, Kind::Button, "Close", 264, 313, 44, 14},
+    {CTyloDlg::IDC_SIMPLIFY, Kind::CheckBox, "Simplify 3-D sensor motion  (check for low-end PCs)", 10,
+     327, 177, 10},
+};
+
+constexpr int kDialogWidthDu = 321;
+constexpr int kDialogHeightDu = 364;
+// Height of a closed drop-down list: the height of an edit.
+constexpr int kDropListHeightDu = 12;
+
+const char kSensorPageHint[] =
+    "Drag mouse to rotate, press Ctrl and drag to zoom.              OpenGL: ";
+
+const char* const kHelpTexts[] = {
+    "1. Enter geographical location of your survey in decimal degrees. Click on the map or type "
+    "longitude and latitude.",
+    "2. Enter true geographical heading of your survey.",
+    "3. Select your magnetometer model: Generic (two degrees of freedom) or Orlan (one degree).",
+    "4. Press \"Next\" or \"Solution\" button to see suggested sensor orientation",
+};
+
+// The instruction box is two lines high; a longer text gets a smaller font
+// (down to 8 pixels) rather than losing its last words. The tool tip holds
+// the details when there are any, else what still does not fit.
+void FitTextToBox(QLabel* label, const QFont& font, const std::string& details)
+{
+    QFont fitted = font;
+    label->setFont(fitted);
+    while (fitted.pixelSize() > 8 && label->heightForWidth(label->width()) > label->height()) {
+        fitted.setPixelSize(fitted.pixelSize() - 1);
+        label->setFont(fitted);
+    }
+    if (!details.empty())
+        label->setToolTip(FromSingleByte(details));
+    else
+        label->setToolTip(label->heightForWidth(label->width()) > label->height() ? label->text() : QString());
+}
+
+// The status line is one line: the map's read-out is longer than the line
+// is wide in many fonts, and wrapped its end would fall below the line. A
+// smaller font (down to 8 pixels) keeps it whole; what still does not fit is
+// in the tool tip.
+void FitStatusLine(QLabel* label, const QFont& font)
+{
+    const int room = label->contentsRect().width() - 2 * label->margin();
+    const QStringList lines = label->text().split(QLatin1Char('\n'));
+    const auto widest = [&](const QFont& f) {
+        const QFontMetrics metrics(f);
+        int width = 0;
+        for (const QString& line : lines)
+            width = std::max(width, metrics.horizontalAdvance(line));
+        return width;
+    };
+    QFont fitted = font;
+    while (fitted.pixelSize() > 8 && widest(fitted) > room)
+        fitted.setPixelSize(fitted.pixelSize() - 1);
+    label->setFont(fitted);
+    label->setToolTip(widest(fitted) > room ? label->text() : QString());
+}
+
+// The number at the start of an edit's text, as "%lf" reads it, with two
+// exceptions. A comma between two digits is the decimal point: under a
+// German locale a user naturally types "48,15", and reading it as 48 would
+// put the site 17 km off without a word (the dialog itself always writes
+// "."). And a value that is not finite ("nan", "inf", "1e999") counts as no
+// number: it would hide the sensor in the 3-D view and reach the settings
+// file; so does one beyond limit (an angle beyond a whole turn, "1e300",
+// would garble the diagram and the settings file). value is untouched when
+// there is no number.
+bool ReadEditNumber(std::string text, double& value, double limit = HUGE_VAL)
+{
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == ',' && digit(text[i - 1]) && digit(text[i + 1])) {
+            text[i] = '.';
+            break;
+        }
+    }
+    double v = 0;
+    if (!ScanDouble(text, v) || !std::isfinite(v) || !WithinLimit(v, limit))
+        return false;
+    value = v;
+    return true;
+}
+
+int ComboIndex(int value, const QComboBox* combo)
+{
+    return value >= 0 && value < combo->count() ? value : -1;
+}
+
+} // namespace
+
+CTyloDlg::CTyloDlg(DialogStartup startup, QWidget* parent)
+    : QDialog(parent),
+      m_programFolder(std::move(startup.programFolder)),
+      m_modelYear(startup.modelYear),
+      m_saveSettings(std::move(startup.saveSettings))
+{
+    setWindowTitle(QStringLiteral("Tylo"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    CreateControls();
+}
+
+CTyloDlg::~CTyloDlg() = default;
+
+void CTyloDlg::CreateControls()
+{
+    setFont(DialogFont());
+    setFixedSize(DialogUnitsToPixels(0, 0, kDialogWidthDu, kDialogHeightDu).size());
+
+    QWidget* previousTabStop = nullptr;
+    QLineEdit* previousEdit = nullptr;
+    for (const ControlTemplate& t : kTemplate) {
+        const QString text = QString::fromLatin1(t.text);
+        QRect place = DialogUnitsToPixels(t.x, t.y, t.width, t.height);
+        QWidget* control = nullptr;
+        bool tabStop = false;
+        switch (t.kind) {
+        case Kind::DefaultButton:
+        case Kind::Button: {
+            auto* button = new QPushButton(text, this);
+            button->setDefault(t.kind == Kind::DefaultButton);
+            control = button;
+            tabStop = true;
+            break;
+        }
+        case Kind::SunkenText:
+        case Kind::Text: {
+            auto* label = new QLabel(text, this);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            if (t.kind == Kind::SunkenText) {
+                label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+                // The text starts at the frame, as in a sunken static control.
+                label->setIndent(0);
+                label->setWordWrap(t.id != CTyloDlg::IDC_STATUS);
+            } else {
+                // Each label ends a few units before its edit or list: let a
+                // font wider than the template's show the whole text there
+                // rather than cut off its colon.
+                place.setWidth(std::max(place.width(), label->sizeHint().width()));
+            }
+            control = label;
+            break;
+        }
+        case Kind::Tabs:
+            m_tab = new CTabControl(this);
+            control = m_tab;
+            break;
+        case Kind::Edit:
+        case Kind::ReadOnlyEdit:
+            previousEdit = new QLineEdit(this);
+            previousEdit->setReadOnly(t.kind == Kind::ReadOnlyEdit);
+            control = previousEdit;
+            tabStop = true;
+            break;
+        case Kind::UpDown: {
+            auto* upDown = new CUpDown(this);
+            upDown->setGeometry(place);
+            upDown->SetBuddy(previousEdit);
+            m_controls.insert(t.id, upDown);
+            continue;
+        }
+        case Kind::Group:
+            control = new QGroupBox(text, this);
+            break;
+        case Kind::DropList: {
+            auto* combo = new QComboBox(this);
+            combo->addItems(text.split(QLatin1Char('\n')));
+            combo->setMaxVisibleItems(combo->count());
+            place.setHeight(DialogUnitsToPixels(0, 0, 0, kDropListHeightDu).height());
+            control = combo;
+            tabStop = true;
+            break;
+        }
+        case Kind::CheckBox:
+            control = new QCheckBox(text, this);
+            // Nothing lies to its right: let a wider font show the whole text.
+            place.setWidth(std::max(place.width(), control->sizeHint().width()));
+            tabStop = true;
+            break;
+        }
+        control->setGeometry(place);
+        if (tabStop) {
+            control->setFocusPolicy(Qt::StrongFocus);
+            if (previousTabStop)
+                setTabOrder(previousTabStop, control);
+            previousTabStop = control;
+        } else {
+            control->setFocusPolicy(Qt::NoFocus);
+        }
+        if (t.id)
+            m_controls.insert(t.id, control);
+    }
+
+    auto button = [this](int id) { return static_cast<QPushButton*>(GetDlgItem(id)); };
+    auto edit = [this](int id) { return static_cast<QLineEdit*>(GetDlgItem(id)); };
+    auto combo = [this](int id) { return static_cast<QComboBox*>(GetDlgItem(id)); };
+
+    connect(button(IDOK), &QPushButton::clicked, this, &CTyloDlg::OnOK);
+    connect(button(IDCANCEL), &QPushButton::clicked, this, &CTyloDlg::reject);
+    connect(button(IDC_NEXT), &QPushButton::clicked, this, &CTyloDlg::OnNext);
+    connect(button(IDC_START_OVER), &QPushButton::clicked, this, &CTyloDlg::OnStartOver);
+    connect(button(IDC_COPY), &QPushButton::clicked, this, &CTyloDlg::OnCopyButton);
+    connect(button(IDC_PRINT), &QPushButton::clicked, this, &CTyloDlg::OnPrintButton);
+    for (int id : {IDC_HEADING, IDC_LONGITUDE, IDC_LATITUDE, IDC_ROTATION, IDC_TILT})
+        connect(edit(id), &QLineEdit::textChanged, this, &CTyloDlg::OnInputChanged);
+    for (int id : {IDC_EAST_WEST, IDC_NORTH_SOUTH})
+        connect(combo(id), &QComboBox::currentIndexChanged, this, &CTyloDlg::OnInputChanged);
+    connect(combo(IDC_SENSOR_TYPE), &QComboBox::currentIndexChanged, this,
+            &CTyloDlg::OnSensorTypeChanged);
+    connect(static_cast<QCheckBox*>(GetDlgItem(IDC_SIMPLIFY)), &QCheckBox::clicked, this,
+            &CTyloDlg::OnSimplifyClicked);
+    connect(m_tab, &CTabControl::SelChange, this, &CTyloDlg::OnTabSelChange);
+}
+
+QWidget* CTyloDlg::GetDlgItem(int id) const
+{
+    switch (id) {
+    case IDC_MAP:
+        return m_map;
+    case IDC_VIEW:
+        return m_view;
+    case IDC_BROWSER:
+        return m_browser;
+    default:
+        return m_controls.value(id, nullptr);
+    }
+}
+
+CMagneticMap* CTyloDlg::Map() const
+{
+    return m_map;
+}
+
+CMag3DView* CTyloDlg::View() const
+{
+    return m_view;
+}
+
+CBrowserWindow* CTyloDlg::Browser() const
+{
+    return m_browser;
+}
+
+int CTyloDlg::DoModal()
+{
+    OnInitDialog();
+    return exec();
+}
+
+bool CTyloDlg::OnInitDialog()
+{
+    if (m_initialised)
+        return true;
+    m_initialised = true;
+
+    FormatNumberTexts();
+
+    m_solutionsLoaded = 1;
+    std::string error, why;
+    if (m_solutions.Load(m_programFolder + kPathSeparator + "solutions.ini", error, &why) != 0) {
+        // The box's words are fixed; the reason goes to the trace.
+        Trace("%s: %s\n", error.c_str(), why.c_str());
+        WarningBox(this, "Failed to load file \"solutions.ini\". Please re-install TYLO");
+        m_solutionsLoaded = 0;
+    }
+
+    DoDataExchange(false);
+
+    CreateCommands();
+
+    for (const char* text : {"Inclination", "Total field", "Declination", "Sensor", "Active Zones"})
+        m_tab->InsertItem(m_tab->TabBar()->count(), QString::fromLatin1(text));
+    m_tab->SetCurSel(0);
+
+    m_map = new CMagneticMap(m_tab);
+    m_map->hide();
+    m_map->setProperty("controlId", IDC_MAP);
+    // The pictures all have this size; the status line is sized by it even
+    // while the map has no picture.
+    int pictureWidth = CMagneticMap::kPictureWidth;
+    int pictureHeight = CMagneticMap::kPictureHeight;
+    m_map->GetPictureSize(pictureWidth, pictureHeight);
+    m_map->SetSite(west == 1 ? -longitude : longitude, south == 1 ? -latitude : latitude, heading);
+
+    const QRect page = m_tab->rect().adjusted(10, 12, -12, -50);
+
+    m_view = new CMag3DView(m_tab);
+    m_view->setProperty("controlId", IDC_VIEW);
+    m_view->setGeometry(page);
+    m_view->hide();
+    m_view->m_owner = this;
+
+    auto* browser = new CBrowserWindow(m_programFolder);
+    if (browser->Create(m_tab, page, IDC_BROWSER)) {
+        m_browser = browser;
+        m_browser->hide();
+    } else {
+        delete browser;
+    }
+
+    m_map->setGeometry(page);
+    m_map->m_dialog = this;
+    m_map->show();
+
+    // Below the page, above the tabs: x = page left + 10, y = page bottom + 50.
+    GetDlgItem(IDC_STATUS)->setGeometry(page.left() + 10, page.bottom() + 1 + 50, pictureWidth + 4,
+                                        16);
+
+    static_cast<CUpDown*>(GetDlgItem(IDC_HEADING_SPIN))->SetRange(-180, 180);
+    static_cast<CUpDown*>(GetDlgItem(IDC_ROTATION_SPIN))->SetRange(-180, 180);
+    static_cast<CUpDown*>(GetDlgItem(IDC_TILT_SPIN))->SetRange(-90, 90);
+
+    UpdateSensorControls();
+
+    GetDlgItem(IDC_COPY)->setEnabled(false);
+    GetDlgItem(IDC_PRINT)->setEnabled(false);
+    for (int id : {IDOK, IDC_NEXT, IDC_START_OVER, IDC_HELP_TEXT})
+        GetDlgItem(id)->setEnabled(m_solutionsLoaded == 1);
+
+    UpdateHelpText();
+    DoDataExchange(false);
+    return true;
+}
+
+void CTyloDlg::FormatNumberTexts()
+{
+    m_longitudeText = FormatC("%.2lf", longitude);
+    m_latitudeText = FormatC("%.2lf", latitude);
+    m_headingText = FormatC("%lg", heading);
+    m_rotationText = FormatC("%lg", rotation);
+    m_tiltText = FormatC("%lg", tilt);
+}
+
+void CTyloDlg::ParseNumberTexts()
+{
+    // A text that does not begin with a number leaves its value as it was.
+    ReadEditNumber(m_longitudeText, longitude);
+    ReadEditNumber(m_latitudeText, latitude);
+    ReadEditNumber(m_headingText, heading, kAngleLimit);
+    ReadEditNumber(m_rotationText, rotation, kAngleLimit);
+    ReadEditNumber(m_tiltText, tilt, kAngleLimit);
+}
+
+void CTyloDlg::DoDataExchange(bool saveAndValidate)
+{
+    auto* status = static_cast<QLabel*>(GetDlgItem(IDC_STATUS));
+    auto* northSouth = static_cast<QComboBox*>(GetDlgItem(IDC_NORTH_SOUTH));
+    auto* eastWest = static_cast<QComboBox*>(GetDlgItem(IDC_EAST_WEST));
+    auto* modelYear = static_cast<QLineEdit*>(GetDlgItem(IDC_MODEL_YEAR));
+    auto* tiltLabel = static_cast<QLabel*>(GetDlgItem(IDC_TILT_LABEL));
+    auto* rotationLabel = static_cast<QLabel*>(GetDlgItem(IDC_ROTATION_LABEL));
+    auto* type = static_cast<QComboBox*>(GetDlgItem(IDC_SENSOR_TYPE));
+    auto* simplify = static_cast<QCheckBox*>(GetDlgItem(IDC_SIMPLIFY));
+    auto* help = static_cast<QLabel*>(GetDlgItem(IDC_HELP_TEXT));
+    const std::pair<int, std::string*> numbers[] = {
+        {IDC_TILT, &m_tiltText},         {IDC_HEADING, &m_headingText},
+        {IDC_LATITUDE, &m_latitudeText}, {IDC_LONGITUDE, &m_longitudeText},
+        {IDC_ROTATION, &m_rotationText},
+    };
+
+    if (saveAndValidate) {
+        m_statusText = ToSingleByte(status->text());
+        south = northSouth->currentIndex();
+        west = eastWest->currentIndex();
+        modelYearText = ToSingleByte(modelYear->text());
+        m_tiltLabel = ToSingleByte(tiltLabel->text());
+        m_rotationLabel = ToSingleByte(rotationLabel->text());
+        sensorType = type->currentIndex();
+        drawType = simplify->isChecked() ? 1 : 0;
+        m_helpText = ToSingleByte(help->text());
+        for (const auto& [id, text] : numbers)
+            *text = ToSingleByte(static_cast<QLineEdit*>(GetDlgItem(id))->text());
+    } else {
+        // What the dialog writes into its controls is no change of the inputs.
+        const auto write = [](QWidget* control, const auto& apply) {
+            const QSignalBlocker blocker(control);
+            apply();
+        };
+        write(status, [&] { status->setText(FromSingleByte(m_statusText)); });
+        FitStatusLine(status, font());
+        write(northSouth, [&] { northSouth->setCurrentIndex(ComboIndex(south, northSouth)); });
+        write(eastWest, [&] { eastWest->setCurrentIndex(ComboIndex(west, eastWest)); });
+        write(modelYear, [&] { modelYear->setText(FromSingleByte(modelYearText)); });
+        write(tiltLabel, [&] { tiltLabel->setText(FromSingleByte(m_tiltLabel)); });
+        write(rotationLabel, [&] { rotationLabel->setText(FromSingleByte(m_rotationLabel)); });
+        write(type, [&] { type->setCurrentIndex(ComboIndex(sensorType, type)); });
+        write(simplify, [&] { simplify->setChecked(drawType != 0); });
+        write(help, [&] { help->setText(FromSingleByte(m_helpText)); });
+        FitTextToBox(help, font(), m_helpDetails);
+        for (const auto& [id, text] : numbers) {
+            auto* numberEdit = static_cast<QLineEdit*>(GetDlgItem(id));
+            write(numberEdit, [&] { numberEdit->setText(FromSingleByte(*text)); });
+        }
+    }
+    ParseNumberTexts();
+}
+
+void CTyloDlg::ReadInputs()
+{
+    DoDataExchange(true);
+}
+
+void CTyloDlg::ShowInputs()
+{
+    FormatNumberTexts();
+    DoDataExchange(false);
+}
+
+void CTyloDlg::UpdateSensorControls()
+{
+    m_rotationLabel = "Rotation:";
+    m_tiltLabel = "Tilt angle:";
+    if (sensorType == 0 || sensorType == 1) {
+        for (int id : {IDC_ROTATION_LABEL, IDC_ROTATION, IDC_ROTATION_SPIN})
+            GetDlgItem(id)->show();
+        // The one-axis sensor has no tilt to set.
+        for (int id : {IDC_TILT_LABEL, IDC_TILT_SPIN, IDC_TILT})
+            GetDlgItem(id)->setVisible(sensorType == 0);
+    }
+    ShowInputs();
+}
+
+void CTyloDlg::UpdateHelpText()
+{
+    if (m_step >= 0 && m_step < static_cast<int>(std::size(kHelpTexts))) {
+        m_helpText = kHelpTexts[m_step];
+        m_helpDetails.clear();
+    }
+}
+
+void CTyloDlg::GetSensorOrientation(int forView, double& angle, double& rot, double& head,
+                                    int& type) const
+{
+    angle = forView ? PolarAngle(sensorType, tilt) : tilt;
+    rot = rotation;
+    head = heading;
+    type = sensorType;
+}
+
+void CTyloDlg::SetSiteFromMap(double signedLongitude, double signedLatitude, double newHeading)
+{
+    longitude = std::fabs(signedLongitude);
+    west = signedLongitude < 0 ? 1 : 0;
+    latitude = std::fabs(signedLatitude);
+    south = signedLatitude < 0 ? 1 : 0;
+    heading = newHeading;
+    ShowInputs();
+    UpdateSolutionNote();
+}
+
+void CTyloDlg::SetStatusText(const std::string& text)
+{
+    // The status line only: the map writes it on every mouse move, and
+    // rewriting the edits as well would replace what the user is typing.
+    m_statusText = text;
+    auto* status = static_cast<QLabel*>(GetDlgItem(IDC_STATUS));
+    const QSignalBlocker blocker(status);
+    status->setText(FromSingleByte(m_statusText));
+    FitStatusLine(status, font());
+}
+
+int CTyloDlg::DrawSensorSnapshot(QPainter& painter, const QRect& rect)
+{
+    return m_view ? m_view->DrawSnapshot(painter, rect) : 0;
+}
+
+void CTyloDlg::WarningBox(QWidget* parent, const std::string& text)
+{
+    ShowMessage(parent, text, true);
+}
+
+// ---- Notifications of the controls
+
+void CTyloDlg::OnInputChanged()
+{
+    ReadInputs();
+    UpdateSolutionNote();
+    if (m_map) {
+        m_map->SetSite(west == 1 ? -longitude : longitude, south == 1 ? -latitude : latitude,
+                       heading);
+    }
+    if (m_view)
+        m_view->update();
+}
+
+void CTyloDlg::OnSensorTypeChanged()
+{
+    ReadInputs();
+    UpdateSensorControls();
+    OnInputChanged();
+}
+
+void CTyloDlg::OnSimplifyClicked()
+{
+    ReadInputs();
+    if (m_tab->GetCurSel() == 3 && m_view)
+        m_view->update();
+}
+
+std::string CTyloDlg::SensorPageStatus() const
+{
+    return kSensorPageHint + (m_view ? ToSingleByte(m_view->VendorString()) : std::string());
+}
+
+void CTyloDlg::ShowSensorPage()
+{
+    if (m_view)
+        m_view->show();
+    if (m_map)
+        m_map->hide();
+    if (m_browser)
+        m_browser->hide();
+    SetStatusText(SensorPageStatus());
+}
+
+void CTyloDlg::ShowMapPage(int tab)
+{
+    // A later printout of the diagram shows the scene as it was last seen.
+    if (m_view && m_view->isVisible())
+        m_view->RefreshSnapshot();
+    if (m_view)
+        m_view->hide();
+    if (m_browser)
+        m_browser->hide();
+    if (m_map) {
+        m_map->show();
+        m_map->SelectPage(tab);
+    }
+}
+
+void CTyloDlg::OnTabSelChange(int tab)
+{
+    ReadInputs();
+    if (tab == 3) {
+        ShowSensorPage();
+        GetDlgItem(IDC_COPY)->setEnabled(true);
+        GetDlgItem(IDC_PRINT)->setEnabled(false);
+    } else {
+        ShowMapPage(tab);
+        GetDlgItem(IDC_COPY)->setEnabled(tab == 4);
+        GetDlgItem(IDC_PRINT)->setEnabled(tab == 4);
+    }
+}
+
+void CTyloDlg::OnCopyButton()
+{
+    if (m_tab->GetCurSel() == 4) {
+        if (m_map)
+            m_map->OnCopy();
+    } else if (m_view) {
+        // After Start over... from "Active Zones" the button stays enabled
+        // on a map tab, where the view may never have drawn a frame.
+        if (!m_view->isValid() && !m_view->isVisible())
+            RenderUnseenView();
+        m_view->CopyToClipboard();
+    }
+}
+
+void CTyloDlg::OnPrintButton()
+{
+    const int tab = m_tab->GetCurSel();
+    // The printout embeds the sensor: render it once if it was never seen.
+    if (m_view && !m_view->m_snapshotTaken && !m_view->isVisible())
+        RenderUnseenView();
+    if (tab == 4 && m_map)
+        m_map->OnPrint();
+}
+
+void CTyloDlg::RenderUnseenView()
+{
+    m_view->show();
+    m_view->RefreshSnapshot();
+    m_view->hide();
+    update();
+}
+
+// ---- The manual and the about box
+
+namespace {
+const char kManualFailed[] = "Failed to start Acrobat Reader. Please check:\n\t1. Acrobat Reader is "
+                             "installed.\n\t2. File tylo.pdf exists.";
+const char kAboutItem[] = "&About tylo..."; // string 101
+} // namespace
+
+void CTyloDlg::CreateCommands()
+{
+    setWindowIcon(m_icon);
+
+    auto* about = new QAction(QString::fromLatin1(kAboutItem), this);
+    about->setShortcut(QKeySequence::HelpContents);
+    connect(about, &QAction::triggered, this, &CTyloDlg::OnAbout);
+    addAction(about);
+    // A right click anywhere on the dialog that no control claims.
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    connect(static_cast<QPushButton*>(GetDlgItem(IDC_MANUAL)), &QPushButton::clicked, this,
+            &CTyloDlg::OnManualButton);
+}
+
+void CTyloDlg::OnManualButton()
+{
+    if (!OpenManual(m_programFolder))
+        WarningBox(this, kManualFailed);
+}
+
+void CTyloDlg::OnAbout()
+{
+    CAboutDlg about(this);
+    about.exec();
+}
+
+// ---- The workflow
+
+void CTyloDlg::OnNext()
+{
+    ++m_step;
+    m_solvedInputs.reset();
+    if (m_step == 4) {
+        OnOK();
+        return;
+    }
+    UpdateHelpText();
+    ShowInputs();
+}
+
+void CTyloDlg::OnStartOver()
+{
+    m_step = 0;
+    m_solvedInputs.reset();
+    GetDlgItem(IDC_NEXT)->setEnabled(true);
+    UpdateHelpText();
+    m_tab->SetCurSel(0);
+    if (m_view)
+        m_view->hide();
+    if (m_map)
+        m_map->show();
+    if (m_browser)
+        m_browser->hide();
+    if (m_map)
+        m_map->SelectPage(0);
+    ShowInputs();
+}
+
+void CTyloDlg::OnOK()
+{
+    ReadInputs();
+    // The file keeps the inputs as they were before the solution changes
+    // tilt and rotation.
+    if (m_saveSettings)
+        m_saveSettings();
+    m_tab->SetCurSel(3);
+    if (m_view && m_view->isVisible())
+        m_view->RefreshSnapshot();
+    if (m_view)
+        m_view->show();
+    SetStatusText(SensorPageStatus());
+    if (m_map)
+        m_map->hide();
+    ComputeSolution();
+    if (m_browser)
+        m_browser->hide();
+    m_step = 0;
+    GetDlgItem(IDC_NEXT)->setEnabled(false);
+    m_helpText = m_solutionText;
+    m_helpDetails = m_solutionDetails;
+    m_solvedInputs = CurrentInputs();
+    if (m_view)
+        m_view->update();
+    ShowInputs();
+}
+
+CTyloDlg::SolvedInputs CTyloDlg::CurrentInputs() const
+{
+    return {longitude, latitude, west, south, heading, sensorType, tilt, rotation};
+}
+
+void CTyloDlg::UpdateSolutionNote()
+{
+    if (!m_solvedInputs)
+        return;
+    // The note stays (SOLUTION is not run again by itself), but a crew must
+    // not read it as the answer for inputs it was not made for.
+    const std::string mark = CurrentInputs() == *m_solvedInputs ? "" : "For the previous inputs: ";
+    m_helpText = mark + m_solutionText;
+    m_helpDetails = m_solutionDetails.empty() ? std::string() : mark + m_solutionDetails;
+    auto* help = static_cast<QLabel*>(GetDlgItem(IDC_HELP_TEXT));
+    const QSignalBlocker blocker(help);
+    help->setText(FromSingleByte(m_helpText));
+    FitTextToBox(help, font(), m_helpDetails);
+}
+
+void CTyloDlg::ComputeSolution()
+{
+    if (m_solutionsLoaded == 1 && !m_browser)
+        return;
+
+    // No place on Earth: the field model would answer for another place.
+    // (A longitude up to 360 is a place: 240 is 120 W.)
+    if (!WithinLimit(latitude, kLatitudeLimit)) {
+        RefuseSolution(FormatC("The latitude %lg is not between -90 and 90 degrees, so no solution "
+                               "was computed",
+                               latitude));
+        return;
+    }
+    if (!WithinLimit(longitude, kLongitudeLimit)) {
+        RefuseSolution(FormatC("The longitude %lg is not between -360 and 360 degrees, so no "
+                               "solution was computed",
+                               longitude));
+        return;
+    }
+
+    const double signedLongitude = west ? -longitude : longitude;
+    const double signedLatitude = south ? -latitude : latitude;
+    FieldElements field;
+    std::string why;
+    std::vector<ModelWarning> warnings;
+    if (!ComputeFieldElements(m_modelYear, signedLongitude, signedLatitude, 0.0,
+                              field, &why, &warnings)) {
+        const QString folder = QDir::toNativeSeparators(QDir::currentPath());
+        RefuseSolution(FormatC("Failed to load file \"%s\" from folder \"%s\" (%s), so no "
+                               "solution was computed",
+                               kCoefficientFileName, ToSingleByte(folder).c_str(), why.c_str()));
+        return;
+    }
+    // Not folded into any range: the lookup does that.
+    const double magneticHeading = heading - field.declination;
+
+    const auto* type = static_cast<const QComboBox*>(GetDlgItem(IDC_SENSOR_TYPE));
+    std::string label, note;
+    double solutionTilt = 0, solutionRotation = 0;
+    int usable = 0;
+    if (type->currentIndex() < 0 ||
+        !m_solutions.FindSolution(ToSingleByte(type->currentText()), magneticHeading,
+                                  field.inclination, label, note, solutionTilt, solutionRotation,
+                                  usable)) {
+        RefuseSolution(m_solutions.NoSolutionText().empty()
+                           ? "No solution is known for this site, heading and sensor type"
+                           : m_solutions.NoSolutionText());
+        return;
+    }
+    // The model's warnings follow the note, the ones tylo-plan gives: named
+    // in a few words, since the box is two lines high, and in full in its
+    // tool tip. Around a magnetic pole the magnetic heading the lookup used
+    // is unreliable: a box says so in full, with the note when the mounting
+    // is not usable either.
+    std::string text = note, details = warnings.empty() ? std::string() : note,
+                box = usable == 0 ? note : std::string();
+    for (const ModelWarning& w : warnings) {
+        text += " Warning: " + w.brief + ".";
+        details += " Warning: " + w.text + ".";
+        if (w.kind == ModelWarningKind::Blackout)
+            box += (box.empty() ? "Warning: " : "\n\nWarning: ") + w.text + ".";
+    }
+    if (!box.empty())
+        WarningBox(this, box);
+    tilt = solutionTilt;
+    rotation = solutionRotation;
+    m_solutionText = text;
+    m_solutionDetails = details;
+    ShowInputs();
+}
+
+// Tilt and rotation keep their values; the instruction box and a warning box
+// say why.
+void CTyloDlg::RefuseSolution(const std::string& text)
+{
+    m_solutionText = text;
+    m_solutionDetails.clear();
+    WarningBox(this, text);
+    ShowInputs();
+}
