@@ -2,8 +2,9 @@
 // What every tylo-plan command shares: its command-line options, its errors
 // and exit codes, and the data files it reads.
 
-#include "core/field/FieldElements.h"
+#include "core/field/FieldEvaluator.h"
 #include "core/field/wmmlib/geomagnetismlibrary.h"
+#include "core/solutions/Solutions.h"
 
 #include <map>
 #include <optional>
@@ -63,16 +64,13 @@ Options ParseOptions(int argc, char** argv, const std::vector<std::string>& valu
                      const std::vector<std::string>& flagOptions,
                      const std::vector<std::string>& repeatedOptions = {});
 
-// The folder of the tylo-plan executable.
-std::string ProgramFolder();
-
 // This month as a decimal year, as the window program takes it.
 double DefaultModelYear();
 
 // --year, or this month.
 double ModelYearOption(const Options& options);
 
-// Fails unless value lies within -limit..limit (common/InputLimits.h):
+// Fails unless value lies within -limit..limit (core/common/InputLimits.h):
 // "line 4: longitude must lie between -360 and 360". where is "" or
 // CsvTable::Where().
 void RequireWithin(const std::string& name, double value, double limit, const std::string& where = {});
@@ -92,34 +90,25 @@ double RequiredAngle(const Options& options, const char* name);
 // --model, or the WMM.COF beside the program. Fails with DataError.
 MagneticModel LoadModel(const Options& options);
 
+// --solutions, or the solutions.ini beside the program. Fails with DataError.
+CSolutions LoadSolutions(const Options& options);
+
 // --min-angle, the sensor's dead-zone half-width in degrees: 0 to 45, by
 // default 15, the circle the active-zone diagram draws heavier. A line is
 // usable when its signal both ways reaches UsableSignal of it
-// (solutions/MountingSearch.h).
+// (core/solutions/MountingSearch.h).
 double MinAngleOption(const Options& options);
 
 // --sensor's index; fallback when the option is absent (nullptr: required).
 int SensorOption(const Options& options, const char* fallback);
 
-// The model's field at a point. An input that gives no finite field (a year
-// or height far beyond the model's reach) fails as a bad argument; line, when
-// not 0, names the CSV line it came from.
+// The model's field at a point, through field (core/field/FieldEvaluator.h),
+// which moves the coefficients once for a batch of one date. An input that
+// gives no finite field (a year or height far beyond the model's reach)
+// fails as a bad argument; line, when not 0, names the CSV line it came from.
 // @param year decimal year; @param longitude, latitude degrees; @param height km
+GeomagneticElements FieldAt(FieldEvaluator& field, double year, double longitude, double latitude,
+                            double height, long line = 0);
+// The same for one point of model.
 GeomagneticElements FieldAt(const MagneticModel& model, double year, double longitude, double latitude,
                             double height, long line = 0);
-
-// FieldAt for a batch: the coefficients are moved to a year once for all the
-// points of that year, as a batch's rows mostly share one.
-class FieldEvaluator
-{
-public:
-    explicit FieldEvaluator(const MagneticModel& model) : m_model(model) {}
-    GeomagneticElements At(double year, double longitude, double latitude, double height, long line = 0);
-
-private:
-    const MagneticModel& m_model;
-    std::optional<double> m_year; // of m_moved
-    MovedCoefficients m_moved;
-};
-
-FieldElements ToFieldElements(const GeomagneticElements& e);

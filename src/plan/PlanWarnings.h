@@ -1,5 +1,5 @@
 #pragma once
-// The model's warnings (field/ModelWarnings.h) as every tylo-plan command
+// The model's warnings (core/field/ModelWarnings.h) as every tylo-plan command
 // gives them: one line each on standard error, a "warnings" list in JSON
 // output, a "warning" column in CSV output.
 
@@ -22,7 +22,8 @@ struct SiteField
 SiteField EvaluateSite(const MagneticModel& model, double year, double longitude, double latitude,
                        double heightKm);
 
-// As ReportSiteWarnings, for a command that has the field there already.
+// The warnings of EvaluateSite, for a command that has the field there
+// already.
 // @param horizontalNt the horizontal intensity at the site, nT
 std::vector<ModelWarning> ReportWarnings(const MagneticModel& model, double year, double heightKm,
                                          double horizontalNt);

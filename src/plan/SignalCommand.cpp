@@ -18,11 +18,9 @@ int RunSignalCommand(int argc, char** argv)
     const double tilt = RequiredAngle(options, "--tilt");
     const double rotation = RequiredAngle(options, "--rotation");
     const int sensor = SensorOption(options, SensorName(kGenericSensor));
-    auto year = options.Number("--year");
+    const double year = ModelYearOption(options);
     const MagneticModel model = LoadModel(options);
-    if (!year)
-        year = DefaultModelYear();
-    const SiteField site = EvaluateSite(model, *year, lon, lat, 0.0);
+    const SiteField site = EvaluateSite(model, year, lon, lat, 0.0);
     const FieldElements f = ToFieldElements(site.field);
     // The site's warning on every row, as every CSV output carries it.
     const std::string warning = WarningCell(site.warnings);

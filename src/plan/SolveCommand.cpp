@@ -2,11 +2,11 @@
 // found as the window program's SOLUTION command finds it.
 
 #include "core/common/NumberText.h"
+#include "core/solutions/Recommendation.h"
 #include "core/solutions/Sensor.h"
 #include "core/solutions/SignalModel.h"
 #include "plan/Commands.h"
 #include "plan/PlanJson.h"
-#include "plan/PlanMounting.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
 #include "plan/PlanWarnings.h"
@@ -20,15 +20,13 @@ int RunSolveCommand(int argc, char** argv)
     const double lat = Latitude(options);
     const double heading = RequiredAngle(options, "--heading");
     const int sensor = SensorOption(options, nullptr);
-    auto year = options.Number("--year");
+    const double year = ModelYearOption(options);
 
     const MagneticModel model = LoadModel(options);
     const CSolutions solutions = LoadSolutions(options);
-    if (!year)
-        year = DefaultModelYear();
 
     // The site on the ellipsoid, as the SOLUTION command takes it.
-    const auto [e, warnings] = EvaluateSite(model, *year, lon, lat, 0.0);
+    const auto [e, warnings] = EvaluateSite(model, year, lon, lat, 0.0);
     const FieldElements f = ToFieldElements(e);
     const RecommendedMounting m = RecommendMounting(solutions, sensor, f, heading);
     double worst = 0;

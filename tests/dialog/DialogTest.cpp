@@ -51,8 +51,8 @@ TEST_F(DialogTest, LaysOutTemplate102WithAPageThatHoldsThePicture)
 
     CMagneticMap* map = dialog->Map();
     EXPECT_EQ(map->geometry(), QRect(10, 12, 439, 286));
-    EXPECT_GE(map->contentsRect().width(), CMagneticMap::kPictureWidth);
-    EXPECT_GE(map->contentsRect().height(), CMagneticMap::kPictureHeight);
+    EXPECT_GE(map->contentsRect().width(), kMapPictureWidth);
+    EXPECT_GE(map->contentsRect().height(), kMapPictureHeight);
     EXPECT_EQ(dialog->View()->geometry(), map->geometry());
     // The status line moves below the page: page left + 10, page bottom + 50.
     EXPECT_EQ(dialog->GetDlgItem(CTyloDlg::IDC_STATUS)->geometry(), QRect(20, 348, 440, 16));

@@ -113,7 +113,7 @@ protected:
             m_warnings << warning;
         });
         m_map.m_dialog = &m_dialog;
-        m_map.resize(CMagneticMap::kPictureWidth + 2, CMagneticMap::kPictureHeight + 2);
+        m_map.resize(kMapPictureWidth + 2, kMapPictureHeight + 2);
         // On the diagram page the site's change computes the signal, as
         // the window does it.
         m_map.m_mode = CMagneticMap::ActiveZones;

@@ -188,7 +188,7 @@ int main(int argc, char** argv)
 
     std::string text =
         "// Written by tools/gen_emblem; do not edit. The emblem of the active-zone\n"
-        "// diagram as filled outlines (res/EmblemOutline.h).\n"
+        "// diagram as filled outlines (core/res/EmblemOutline.h).\n"
         "#include \"core/res/EmblemOutline.h\"\n\n"
         "const EmblemPoint kEmblemOutline[] = {\n";
     int count = 0;

@@ -14,18 +14,19 @@ LocalDate SystemLocalDate()
     return date;
 }
 
-int InitModelYear(const std::string& exePath, std::string& programFolder, SurveySettings& settings,
-                  bool& warn, const std::function<LocalDate()>& clock)
+double ModelYearOf(const LocalDate& date, bool& warn)
 {
-    const std::size_t cut = exePath.rfind(kPathSeparator);
-    programFolder = cut == std::string::npos ? exePath : exePath.substr(0, cut);
-
-    const LocalDate today = clock ? clock() : SystemLocalDate();
-    int year = today.year;
+    int year = date.year;
     warn = year < 1900 || year > 2029;
     if (warn)
         year = 2029;
-    settings.modelYear = year + (today.month - 1) / 12.0;
+    return year + (date.month - 1) / 12.0;
+}
+
+void InitModelYear(const std::string& exePath, std::string& programFolder, SurveySettings& settings,
+                   bool& warn, const std::function<LocalDate()>& clock)
+{
+    programFolder = FolderOfPath(exePath);
+    settings.modelYear = ModelYearOf(clock ? clock() : SystemLocalDate(), warn);
     settings.modelYearText = FormatC("%.2f", settings.modelYear);
-    return 1;
 }

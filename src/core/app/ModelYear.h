@@ -17,10 +17,13 @@ LocalDate SystemLocalDate();
 
 extern const char kModelYearWarning[];
 
-// Fills programFolder (exePath cut at its last separator; the whole of exePath
-// when it holds none),
-// settings.modelYear and settings.modelYearText from the date the clock
-// gives. A year outside 1900..2029 is replaced by 2029 and warn is set: the
-// window layer then shows kModelYearWarning. Returns 1.
-int InitModelYear(const std::string& exePath, std::string& programFolder, SurveySettings& settings,
-                  bool& warn, const std::function<LocalDate()>& clock = SystemLocalDate);
+// The decimal year at which the field is evaluated on a date: its year and
+// the month's start. A year outside 1900..2029 is replaced by 2029 and warn
+// is set: the program then tells the user kModelYearWarning.
+double ModelYearOf(const LocalDate& date, bool& warn);
+
+// Fills programFolder (FolderOfPath of exePath, core/platform/Platform.h),
+// settings.modelYear (ModelYearOf the date the clock gives) and
+// settings.modelYearText.
+void InitModelYear(const std::string& exePath, std::string& programFolder, SurveySettings& settings,
+                   bool& warn, const std::function<LocalDate()>& clock = SystemLocalDate);

@@ -2,6 +2,7 @@
 // The user's survey and sensor inputs, carried between the application
 // object, the main dialog and the settings file. Angles in decimal degrees.
 
+#include <cmath>
 #include <string>
 
 struct SurveySettings
@@ -18,7 +19,28 @@ struct SurveySettings
     std::string modelYearText; // modelYear with "%.2f"
     double modelYear = 2025.0; // decimal year of the field evaluation
 
-    // East and north positive, formed from the magnitudes and their flags.
-    double SignedLongitude() const { return west ? -longitude : longitude; }
-    double SignedLatitude() const { return south ? -latitude : latitude; }
+    // East and north positive (SignedDegrees).
+    double SignedLongitude() const;
+    double SignedLatitude() const;
 };
+
+// A signed longitude or latitude (east and north positive) from its magnitude
+// as entered and its hemisphere's flag (west or south: 1), and back.
+inline double SignedDegrees(double magnitude, int negativeHemisphere)
+{
+    return negativeHemisphere == 1 ? -magnitude : magnitude;
+}
+inline void SplitSignedDegrees(double degrees, double& magnitude, int& negativeHemisphere)
+{
+    magnitude = std::fabs(degrees);
+    negativeHemisphere = degrees < 0 ? 1 : 0;
+}
+
+inline double SurveySettings::SignedLongitude() const
+{
+    return SignedDegrees(longitude, west);
+}
+inline double SurveySettings::SignedLatitude() const
+{
+    return SignedDegrees(latitude, south);
+}

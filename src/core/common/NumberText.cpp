@@ -79,3 +79,10 @@ std::string FormatC(const char* format, ...)
     va_end(again);
     return out;
 }
+
+std::string HemisphereText(double degrees, char degreeSign, char positive, char negative)
+{
+    // 0 - degrees, not -degrees: zero prints "0.00", not "-0.00".
+    return degrees > 0 ? FormatC("%2.2lf%c%c", degrees, degreeSign, positive)
+                       : FormatC("%2.2lf%c%c", 0 - degrees, degreeSign, negative);
+}

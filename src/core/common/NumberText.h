@@ -6,6 +6,10 @@
 
 #include <string>
 
+// The degree sign of the program's texts: byte 176 of Windows-1252, put in
+// through a "%c" of their formats; every text is a single-byte string.
+constexpr char kDegreeSign = static_cast<char>(176);
+
 // Reads the number at the start of text as sscanf("%lf") does in the C
 // locale: leading blanks skipped, sign, digits, decimal point, exponent.
 // Returns false and leaves value unchanged when the text does not begin with
@@ -26,6 +30,11 @@ inline bool ScanInt(const std::string& text, int& value, std::size_t* end = null
 
 // snprintf in the C locale, into a string of whatever length the result needs.
 std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A longitude or latitude as the map's read-out and the diagram write it:
+// "%2.2lf" of the magnitude, the degree sign and positive's letter above 0,
+// negative's at 0 and below ("0.00°W").
+std::string HemisphereText(double degrees, char degreeSign, char positive, char negative);
 
 // Makes the C locale current for this thread while it lives, so that a block
 // of sscanf/snprintf calls reads and writes "." as the decimal point.

@@ -15,11 +15,6 @@ void SetTraceSink(TraceSink sink)
     g_sink = sink;
 }
 
-bool TraceEnabled()
-{
-    return g_sink != nullptr;
-}
-
 void Trace(const char* format, ...)
 {
     if (!g_sink)

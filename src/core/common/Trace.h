@@ -8,8 +8,5 @@ using TraceSink = void (*)(const char* line);
 // Installs the receiver of trace lines; nullptr switches tracing off.
 void SetTraceSink(TraceSink sink);
 
-// True when a sink is installed, so callers can skip costly formatting.
-bool TraceEnabled();
-
 // Formats in the C locale and hands the line to the sink, if any.
 void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,9 +1,10 @@
 #include "core/field/Field.h"
 
+#include "core/field/FieldEvaluator.h"
 #include "core/field/wmmlib/geomagnetismlibrary.h"
 #include "core/platform/Platform.h"
 
-#include <cmath>
+#include <optional>
 #include <utility>
 
 const char kCoefficientFileName[] = "WMM.COF";
@@ -25,8 +26,7 @@ struct ModelCache
     bool ok = false;
     MagneticModel model;
     std::string why; // when not ok
-    double year = NAN; // of moved
-    MovedCoefficients moved;
+    std::optional<FieldEvaluator> field; // of model, while ok
 };
 
 ModelCache& Cache()
@@ -50,10 +50,11 @@ ModelCache* CurrentModel(const std::string& path, std::string* why)
                         && ParseMagneticModel(text.data(), text.size(), model, &reason);
         cache.identity = read;
         cache.ok = ok;
+        cache.field.reset();
         cache.model = ok ? std::move(model) : MagneticModel();
         cache.why = ok ? std::string() : reason;
-        cache.year = NAN;
-        cache.moved = MovedCoefficients();
+        if (ok)
+            cache.field.emplace(cache.model);
     }
     if (!cache.ok) {
         if (why)
@@ -79,16 +80,8 @@ bool ComputeFieldElementsFrom(const std::string& path, double modelYear, double 
     ModelCache* cache = CurrentModel(path, why);
     if (!cache)
         return false;
-    if (!(cache->year == modelYear)) {
-        cache->moved = MoveCoefficients(cache->model, modelYear);
-        cache->year = modelYear;
-    }
-    // EvaluateMagneticModel's steps, with the coefficients moved once.
-    const GeocentricPoint point = GeodeticToGeocentric(longitude, latitude, height);
-    const GeomagneticElements e = ElementsFromSpherical(SynthesizeField(cache->moved, point), point);
-    out.declination = e.declination;
-    out.inclination = e.inclination;
-    out.totalField = e.F;
+    const GeomagneticElements e = cache->field->At(modelYear, longitude, latitude, height);
+    out = ToFieldElements(e);
     if (warnings)
         *warnings = ModelWarnings(cache->model, modelYear, height, e.H);
     return true;
@@ -96,12 +89,10 @@ bool ComputeFieldElementsFrom(const std::string& path, double modelYear, double 
 
 bool FieldAtPoint(float longitude, float latitude, FieldElementsF& out, std::string* why)
 {
-    FieldElements e;
-    if (!ComputeFieldElements(g_fieldAtPointYear, longitude, latitude, 0.0, e, why))
+    ModelCache* cache = CurrentModel(kCoefficientFileName, why);
+    if (!cache)
         return false;
-    out.declination = static_cast<float>(e.declination);
-    out.inclination = static_cast<float>(e.inclination);
-    out.totalField = static_cast<float>(e.totalField);
+    out = PointField(*cache->field, g_fieldAtPointYear, longitude, latitude);
     return true;
 }
 

@@ -28,13 +28,6 @@ std::string DegreesText(double value, char degreeSign)
 
 } // namespace
 
-std::string HemisphereText(double degrees, char degreeSign, char positive, char negative)
-{
-    // 0 - degrees, not -degrees: zero prints "0.00", not "-0.00".
-    return degrees > 0 ? FormatC("%2.2lf%c%c", degrees, degreeSign, positive)
-                       : FormatC("%2.2lf%c%c", 0 - degrees, degreeSign, negative);
-}
-
 DiagramRing RingGeometry(int width, int height, double marginPercent)
 {
     DiagramRing ring;

@@ -47,11 +47,6 @@ inline DiagramPoint PolarPoint(double f, double bearing, const DiagramRing& ring
     return PolarPoint(f, bearing, ring.cx, ring.cy, ring.radius);
 }
 
-// A longitude or latitude as the diagram and the map's read-out write it:
-// "%2.2lf" of the magnitude, the degree sign and positive's letter above 0,
-// negative's at 0 and below ("0.00°W").
-std::string HemisphereText(double degrees, char degreeSign, char positive, char negative);
-
 // The bearing in radians of one given in degrees.
 double BearingRadians(double degrees);
 
@@ -118,7 +113,7 @@ std::string NorthLegendText(const DiagramInputs& inputs);
 // height) gives. False when the aspect is not a positive number.
 bool SensorPictureRect(const DiagramRing& ring, float aspect, DiagramRect& rect);
 
-// The emblem's outline table (res/EmblemOutline.h) in pixels: its 1000 units
+// The emblem's outline table (core/res/EmblemOutline.h) in pixels: its 1000 units
 // across span |x1 - x0| pixels starting a tenth of that right of x0, its top
 // edge on y0; one polygon per end marker, to be filled even-odd.
 std::vector<std::vector<DiagramPoint>> EmblemPolygons(int x0, int y0, int x1);

@@ -1,5 +1,6 @@
 #include "core/maps/MapProjection.h"
 
+#include <algorithm>
 #include <cmath>
 
 void ProjectMap(const MapProjection& projection, double longitude, double latitude, double& x,
@@ -32,4 +33,26 @@ void UnprojectMap(const MapProjection& projection, double column, double row, do
     const double y = ((f.top + f.bottom) * 0.5 - row) / projection.scaleY;
     longitude = x * 57.29577951308232 + projection.centralMeridian;
     latitude = std::atan(std::exp(0.8 * y)) * 143.2394487827058 - 112.5;
+}
+
+double MapPictureScale(int width, int height)
+{
+    return std::min(width / static_cast<double>(kMapPictureWidth),
+                    height / static_cast<double>(kMapPictureHeight));
+}
+
+MapProjection MapProjectionForSize(int width, int height)
+{
+    const double s = MapPictureScale(width, height);
+    const double ox = (width - kMapPictureWidth * s) / 2, oy = (height - kMapPictureHeight * s) / 2;
+    MapProjection projection;
+    const MapFrame base;
+    MapFrame& f = projection.frame;
+    f.left = static_cast<int>(std::lround(ox + base.left * s));
+    f.top = static_cast<int>(std::lround(oy + base.top * s));
+    f.right = f.left + static_cast<int>(std::lround((base.right - base.left) * s));
+    f.bottom = f.top + static_cast<int>(std::lround((base.bottom - base.top) * s));
+    projection.scaleX *= s;
+    projection.scaleY *= s;
+    return projection;
 }

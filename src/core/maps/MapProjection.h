@@ -4,6 +4,11 @@
 // pictures are drawn with it and the map window picks and reads out with it,
 // so the two cannot disagree.
 
+// The map pictures' size, pixels: the map window shows them unscaled, the
+// diagram takes the same size, and the frame below lies at fixed pixels of it.
+constexpr int kMapPictureWidth = 436;
+constexpr int kMapPictureHeight = 284;
+
 struct MapFrame
 {
     int left = 26, top = 16, right = 408, bottom = 266; // pixels; right and bottom exclusive
@@ -37,3 +42,12 @@ void PlaneToPixel(const MapProjection& projection, double x, double y, double& c
 // frame give longitudes beyond +-180 unchanged; no wrap is made.
 void UnprojectMap(const MapProjection& projection, double column, double row, double& longitude,
                   double& latitude);
+
+// How many times larger than 436 x 284 a picture of width x height draws the
+// map: the smaller ratio of the sides, so that the map keeps its shape.
+double MapPictureScale(int width, int height);
+
+// The projection of a picture of the given size: the 436 x 284 pictures'
+// frame and scales multiplied by MapPictureScale, the frame centred when the
+// picture's shape differs.
+MapProjection MapProjectionForSize(int width, int height);

@@ -127,6 +127,19 @@ std::string ExecutablePath()
     }
 }
 
+std::string FolderOfPath(const std::string& path)
+{
+    if (path.empty())
+        return ".";
+    const std::size_t cut = path.rfind(kPathSeparator);
+    return cut == std::string::npos ? path : path.substr(0, cut);
+}
+
+std::string ProgramFolder()
+{
+    return FolderOfPath(ExecutablePath());
+}
+
 std::string SharedDataFolder()
 {
     const char* dir = std::getenv("TYLO_SHARED_DATA_DIR");

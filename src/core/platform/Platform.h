@@ -6,8 +6,18 @@
 #include <cstddef>
 #include <string>
 
-// Full path of the running program's executable file.
+// Full path of the running program's executable file; empty when the system
+// does not say.
 std::string ExecutablePath();
+
+// The folder a path names a file in: the path cut at its last separator, no
+// separator at its end; the whole path when it holds none; "." for an empty
+// path.
+std::string FolderOfPath(const std::string& path);
+
+// The folder of the running program's executable, where the programs find
+// the data they ship with: FolderOfPath(ExecutablePath()).
+std::string ProgramFolder();
 
 // The folder shared by all users of the machine for program state: /var/lib,
 // or the folder named by the environment variable TYLO_SHARED_DATA_DIR.

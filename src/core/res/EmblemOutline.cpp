@@ -1,5 +1,5 @@
 // Written by tools/gen_emblem; do not edit. The emblem of the active-zone
-// diagram as filled outlines (res/EmblemOutline.h).
+// diagram as filled outlines (core/res/EmblemOutline.h).
 #include "core/res/EmblemOutline.h"
 
 const EmblemPoint kEmblemOutline[] = {

@@ -27,8 +27,8 @@ struct Mounting
 constexpr double kMountingStep = 0.1;
 
 // The lowest signal over every line, each flown out and back: the
-// SignalOnLine (maps/SignalModel.h) of the mounting's SensorAxisOf
-// (solutions/Sensor.h) at each line's field and heading. 1 for no lines.
+// SignalOnLine (core/solutions/SignalModel.h) of the mounting's SensorAxisOf
+// (core/solutions/Sensor.h) at each line's field and heading. 1 for no lines.
 // @param sensorType kGenericSensor or kOrlanSensor
 double WorstSignal(int sensorType, const Mounting& mounting, const std::vector<SurveyLine>& lines);
 

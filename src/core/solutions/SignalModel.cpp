@@ -9,7 +9,7 @@
 // The field's unit vector is (cos I cos psi, cos I sin psi, sin I), psi the
 // bearing of magnetic north clockwise from the survey direction, which for
 // the survey bearing theta is D - theta. The sensor axis comes from
-// SensorAxis (solutions/Sensor.h). Their scalar product is cos B.
+// SensorAxis (core/solutions/Sensor.h). Their scalar product is cos B.
 
 namespace {
 

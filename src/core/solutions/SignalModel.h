@@ -9,7 +9,7 @@
 // axis or across it. Writes the trace line "d_mag=... i_mag=... dip=... rot=...".
 // @param declination, inclination field at the site, degrees
 // @param polarAngle angle between the sensor axis and the survey direction,
-//        degrees (PolarAngle() of solutions/Sensor.h)
+//        degrees (PolarAngle() of core/solutions/Sensor.h)
 // @param rotation sensor rotation about the survey direction, degrees
 // @param step degrees between samples
 // @param values receives count values; nothing is written when count < 1

@@ -1,7 +1,7 @@
 #pragma once
 // Pictures written to files: a PNG of an image, or a PDF drawn page by page.
 // The picture is made whole in memory and written through the one
-// write-whole-or-nothing path (FileReplacement, platform/Platform.h): the
+// write-whole-or-nothing path (FileReplacement, core/platform/Platform.h): the
 // file at the path is replaced only when every byte arrived, and otherwise
 // stays as it was, with nothing half-written left behind. A path that names
 // a device, a FIFO, a folder or a symbolic link is refused, never written

@@ -1,6 +1,7 @@
 #include "draw/maps/DrawDiagram.h"
 
 #include "draw/common/PictureFont.h"
+#include "draw/common/SingleByteText.h"
 
 #include "core/maps/DiagramGeometry.h"
 
@@ -24,11 +25,6 @@ QColor ToQColor(const DiagramColour& c)
 QPoint ToQPoint(const DiagramPoint& p)
 {
     return QPoint(p.x, p.y);
-}
-
-QString FromSingleByte(const std::string& text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // Lines are drawn as Windows draws them with a solid pen: round ends and
@@ -119,12 +115,12 @@ void DrawDiagram(QPainter& painter, int width, int height, bool printer,
     painter.setBackground(Qt::white);
 
     // 2. Background; 3. the ring's place.
-    const DiagramRing ring = RingGeometry(width, height, in.marginPercent);
-    painter.fillRect(QRect(0, 0, ring.width + 1, ring.height + 1), ToQColor(in.backColour));
+    const DiagramRing ring = RingGeometry(width, height, in.look.marginPercent);
+    painter.fillRect(QRect(0, 0, ring.width + 1, ring.height + 1), ToQColor(in.look.backColour));
     const QPoint centre(ring.cx, ring.cy);
 
     // 4. Emblem.
-    DrawEmblem(painter, 0, 0, ring.width / 5, ToQColor(in.emblemColour));
+    DrawEmblem(painter, 0, 0, ring.width / 5, ToQColor(in.look.emblemColour));
 
     // 5. The sensor as the 3-D view last showed it.
     DiagramRect pictureRect;
@@ -144,15 +140,15 @@ void DrawDiagram(QPainter& painter, int width, int height, bool printer,
             plot.setPoint(static_cast<int>(i),
                           ToQPoint(PolarPoint(in.signal[i], BearingRadians(i * step), ring)));
         painter.setPen(QPen(Qt::black, 0));
-        painter.setBrush(ToQColor(in.signalColour));
+        painter.setBrush(ToQColor(in.look.signalColour));
         painter.drawPolygon(plot);
     }
     painter.setBrush(Qt::NoBrush);
 
     // 8. Ring: ticks from the centre and their labels outside the tips.
-    const QPen ringPen = LinePen(in.ringColour, pens.thin);
+    const QPen ringPen = LinePen(in.look.ringColour, pens.thin);
     painter.setPen(ringPen);
-    for (const RingTick& tick : RingTicks(ring, in.tickStep, in.degreeSign)) {
+    for (const RingTick& tick : RingTicks(ring, in.look.tickStep, in.degreeSign)) {
         painter.drawLine(centre, ToQPoint(tick.tip));
         const QSize size = TextSize(painter, tick.label);
         const DiagramPoint at = TickLabelTopLeft(tick.bearing, tick.tip, size.width(), size.height());
@@ -163,27 +159,27 @@ void DrawDiagram(QPainter& painter, int width, int height, bool printer,
     if (in.fieldKnown) {
         const QPoint tip = ToQPoint(
             PolarPoint(1.05, BearingRadians(static_cast<double>(in.field.declination)), ring));
-        painter.setPen(LinePen(in.northColour, pens.medium));
+        painter.setPen(LinePen(in.look.northColour, pens.medium));
         painter.drawLine(centre, tip);
         DrawArrowHead(painter, centre, tip, static_cast<int>(ring.radius / 20.0),
-                      ToQColor(in.northColour));
+                      ToQColor(in.look.northColour));
     }
 
     // 10. The survey line, out and back.
-    painter.setPen(LinePen(in.surveyColour, pens.heavy));
+    painter.setPen(LinePen(in.look.surveyColour, pens.heavy));
     for (double bearing : {in.heading, in.heading + 180}) {
         const QPoint tip = ToQPoint(PolarPoint(1.05, BearingRadians(bearing), ring));
         painter.drawLine(centre, tip);
         DrawArrowHead(painter, centre, tip, static_cast<int>(ring.radius / 10.0),
-                      ToQColor(in.surveyColour));
+                      ToQColor(in.look.surveyColour));
     }
 
     // 11. Angle circles, the usable-signal limit heavier, labels stepping
     // clockwise. A circle's box has its right and bottom edges outside, as
     // a QRect's right and bottom are inside: one pixel less each way.
-    const QPen heavyRingPen = LinePen(in.ringColour, pens.heavy);
+    const QPen heavyRingPen = LinePen(in.look.ringColour, pens.heavy);
     const int labelHeight = painter.fontMetrics().height();
-    for (const AngleCircle& c : AngleCircles(ring, in.circleAngles, labelHeight, in.degreeSign)) {
+    for (const AngleCircle& c : AngleCircles(ring, in.look.circleAngles, labelHeight, in.degreeSign)) {
         painter.setPen(c.heavy ? heavyRingPen : ringPen);
         painter.drawEllipse(QRect(QPoint(c.bounds.left, c.bounds.top),
                                   QPoint(c.bounds.right - 1, c.bounds.bottom - 1)));
@@ -202,26 +198,26 @@ void DrawDiagram(QPainter& painter, int width, int height, bool printer,
     }
 
     // 13. Survey legend: the red double arrow under its text.
-    painter.setPen(LinePen(in.surveyColour, pens.heavy));
+    painter.setPen(LinePen(in.look.surveyColour, pens.heavy));
     const QSize survey = DrawTextAt(painter, x, y, SurveyLegendText(in));
     y += survey.height();
     {
         const int row = static_cast<int>(y + 0.5 * survey.height());
         const QPoint left(x, row), right(x + survey.width(), row);
         painter.drawLine(left, right);
-        DrawArrowHead(painter, left, right, survey.width() / 10, ToQColor(in.surveyColour));
-        DrawArrowHead(painter, right, left, survey.width() / 10, ToQColor(in.surveyColour));
+        DrawArrowHead(painter, left, right, survey.width() / 10, ToQColor(in.look.surveyColour));
+        DrawArrowHead(painter, right, left, survey.width() / 10, ToQColor(in.look.surveyColour));
     }
     y += survey.height();
 
     // 14. North legend: the blue arrow a line below its text.
-    painter.setPen(LinePen(in.northColour, pens.medium));
+    painter.setPen(LinePen(in.look.northColour, pens.medium));
     const QSize north = DrawTextAt(painter, x, y, NorthLegendText(in));
     {
         const int row = static_cast<int>(y + north.height() + 0.5 * north.height());
         const QPoint left(x, row), right(x + north.width(), row);
         painter.drawLine(left, right);
-        DrawArrowHead(painter, left, right, north.width() / 20, ToQColor(in.northColour));
+        DrawArrowHead(painter, left, right, north.width() / 20, ToQColor(in.look.northColour));
     }
 
     // 15. The painter as it was.

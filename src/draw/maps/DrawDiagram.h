@@ -4,6 +4,7 @@
 // Gui only, so tylo-plan draws it without widgets and without a display.
 
 #include "core/maps/DiagramInputs.h"
+#include "core/maps/MapProjection.h"
 
 #include <QColor>
 #include <QFont>
@@ -29,9 +30,10 @@ void DrawDiagram(QPainter& painter, int width, int height, bool printer,
                  const DiagramInputs& inputs, const SensorPictureFunction& sensorPicture = {});
 
 // The screen form in a 32-bit picture of width x height pixels (by default
-// the map pictures' 436 x 284): what the window shows and Copy puts on the
+// the map pictures' size): what the window shows and Copy puts on the
 // clipboard.
-QImage DiagramScreenImage(const DiagramInputs& inputs, int width = 436, int height = 284);
+QImage DiagramScreenImage(const DiagramInputs& inputs, int width = kMapPictureWidth,
+                          int height = kMapPictureHeight);
 
 // A filled triangle, without outline, at the tip of the line from start:
 // 2 size long and size wide at its base. Nothing when start is the tip.

@@ -3,7 +3,7 @@
 // side, where its tilt shows, and seen from behind, where its rotation
 // shows, each with the direction of travel. One function draws them from a
 // plain value, for the manual and for any page that shows a crew which way
-// to turn the sensor; the axis comes from SensorAxisOf (solutions/Sensor.h),
+// to turn the sensor; the axis comes from SensorAxisOf (core/solutions/Sensor.h),
 // the rule the signal model and the 3-D view follow.
 
 #include "core/solutions/Sensor.h"

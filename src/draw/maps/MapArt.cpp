@@ -2,7 +2,7 @@
 //
 // The field is evaluated on a grid of nodes half a pixel apart over the
 // plotting frame (each node unprojected with the window's own UnprojectMap),
-// its contour lines traced by marching squares (maps/Contours.h) and joined
+// its contour lines traced by marching squares (core/maps/Contours.h) and joined
 // into polylines, which are drawn antialiased. Values are written along the
 // lines, turned with them and kept upright, where a line runs nearly straight
 // for the label's length, clear of the frame, of the red magnetic equator, of
@@ -46,7 +46,6 @@ const QColor kInk(25, 25, 25);       // frame and its labels
 const QColor kLabelInk(20, 36, 70);  // contour values
 const QColor kHalo(255, 255, 255, 150);
 
-constexpr double kBaseWidth = kMapPictureWidth, kBaseHeight = kMapPictureHeight;
 constexpr double kGridStep = 0.5;  // pixels between grid nodes, at 436 x 284
 constexpr double kFontPixels = 8;  // every text on the maps
 constexpr double kMinSpacing = 2.4; // lines closer than this are left out, pixels at 436 x 284
@@ -600,7 +599,7 @@ struct MapGeometry
 MapGeometry GeometryFor(int width, int height)
 {
     MapGeometry g;
-    g.scale = std::min(width / kBaseWidth, height / kBaseHeight);
+    g.scale = MapPictureScale(width, height);
     g.projection = MapProjectionForSize(width, height);
     const MapFrame& f = g.projection.frame;
     g.frame = QRectF(f.left, f.top, f.right - f.left, f.bottom - f.top);
@@ -830,22 +829,6 @@ void DrawLegend(QPainter& painter, const Legend& legend, const LabelMetrics& met
 }
 
 } // namespace
-
-MapProjection MapProjectionForSize(int width, int height)
-{
-    const double s = std::min(width / kBaseWidth, height / kBaseHeight);
-    const double ox = (width - kBaseWidth * s) / 2, oy = (height - kBaseHeight * s) / 2;
-    MapProjection projection;
-    const MapFrame base;
-    MapFrame& f = projection.frame;
-    f.left = static_cast<int>(std::lround(ox + base.left * s));
-    f.top = static_cast<int>(std::lround(oy + base.top * s));
-    f.right = f.left + static_cast<int>(std::lround((base.right - base.left) * s));
-    f.bottom = f.top + static_cast<int>(std::lround((base.bottom - base.top) * s));
-    projection.scaleX *= s;
-    projection.scaleY *= s;
-    return projection;
-}
 
 std::size_t FieldMapEvaluations(int width, int height)
 {

@@ -20,8 +20,6 @@ class QPainter;
 
 enum class MapElement { Inclination, TotalField, Declination };
 
-constexpr int kMapPictureWidth = 436; // pixels
-constexpr int kMapPictureHeight = 284;
 // The shipped pictures' date: the middle of the model's five years.
 constexpr double kMapPictureYear = 2027.5;
 
@@ -51,10 +49,6 @@ struct FieldMapLayout
     MapProjection projection;
     std::vector<MapLabel> labels;
 };
-
-// The projection of a picture of the given size: the 436 x 284 pictures'
-// frame and scales multiplied by one factor, so the map keeps its shape.
-MapProjection MapProjectionForSize(int width, int height);
 
 // How many times drawing a map of width x height pixels evaluates the model:
 // the nodes of its grid (about half a million at 436 x 284, at most 1.5

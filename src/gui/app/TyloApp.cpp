@@ -19,8 +19,7 @@ bool CTyloApp::InitInstance()
     InstallTraceCategory();
 
     bool warn = false;
-    if (!InitModelYear(ExecutablePath(), programFolder, m_settings, warn))
-        return false;
+    InitModelYear(ExecutablePath(), programFolder, m_settings, warn);
     if (warn)
         CTyloDlg::WarningBox(nullptr, kModelYearWarning);
     SetFieldAtPointModelYear(m_settings.modelYear);

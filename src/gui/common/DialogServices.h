@@ -12,7 +12,7 @@ class CDialogServices
 {
 public:
     // forView 0: angle = tilt as entered. forView != 0: angle = the polar
-    // angle (PolarAngle of solutions/Sensor.h). Also the rotation, the
+    // angle (PolarAngle of core/solutions/Sensor.h). Also the rotation, the
     // survey heading (all degrees) and the sensor type.
     virtual void GetSensorOrientation(int forView, double& angle, double& rotation, double& heading,
                                       int& sensorType) const = 0;

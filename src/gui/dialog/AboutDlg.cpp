@@ -1,5 +1,6 @@
 #include "gui/dialog/AboutDlg.h"
 
+#include "draw/common/SingleByteText.h"
 #include "gui/dialog/BuildInfo.h"
 #include "gui/platform/PlatformQt.h"
 #include "gui/res/ApplicationIcon.h"

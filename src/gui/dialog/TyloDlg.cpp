@@ -5,7 +5,9 @@
 #include "core/common/Trace.h"
 #include "core/field/Field.h"
 #include "core/platform/Platform.h"
+#include "core/solutions/Recommendation.h"
 #include "core/solutions/Sensor.h"
+#include "draw/common/SingleByteText.h"
 #include "gui/browser/BrowserWindow.h"
 #include "gui/dialog/AboutDlg.h"
 #include "gui/dialog/TabControl.h"
@@ -368,10 +370,10 @@ bool CTyloDlg::OnInitDialog()
     m_map->setProperty("controlId", IDC_MAP);
     // The pictures all have this size; the status line is sized by it even
     // while the map has no picture.
-    int pictureWidth = CMagneticMap::kPictureWidth;
-    int pictureHeight = CMagneticMap::kPictureHeight;
+    int pictureWidth = kMapPictureWidth;
+    int pictureHeight = kMapPictureHeight;
     m_map->GetPictureSize(pictureWidth, pictureHeight);
-    m_map->SetSite(west == 1 ? -longitude : longitude, south == 1 ? -latitude : latitude, heading);
+    m_map->SetSite(SignedDegrees(longitude, west), SignedDegrees(latitude, south), heading);
 
     const QRect page = m_tab->rect().adjusted(10, 12, -12, -50);
 
@@ -530,10 +532,8 @@ void CTyloDlg::GetSensorOrientation(int forView, double& angle, double& rot, dou
 
 void CTyloDlg::SetSiteFromMap(double signedLongitude, double signedLatitude, double newHeading)
 {
-    longitude = std::fabs(signedLongitude);
-    west = signedLongitude < 0 ? 1 : 0;
-    latitude = std::fabs(signedLatitude);
-    south = signedLatitude < 0 ? 1 : 0;
+    SplitSignedDegrees(signedLongitude, longitude, west);
+    SplitSignedDegrees(signedLatitude, latitude, south);
     heading = newHeading;
     ShowInputs();
     UpdateSolutionNote();
@@ -567,8 +567,7 @@ void CTyloDlg::OnInputChanged()
     ReadInputs();
     UpdateSolutionNote();
     if (m_map) {
-        m_map->SetSite(west == 1 ? -longitude : longitude, south == 1 ? -latitude : latitude,
-                       heading);
+        m_map->SetSite(SignedDegrees(longitude, west), SignedDegrees(latitude, south), heading);
     }
     if (m_view)
         m_view->update();
@@ -800,30 +799,21 @@ void CTyloDlg::ComputeSolution()
         return;
     }
 
-    const double signedLongitude = west ? -longitude : longitude;
-    const double signedLatitude = south ? -latitude : latitude;
     FieldElements field;
     std::string why;
     std::vector<ModelWarning> warnings;
-    if (!ComputeFieldElements(m_modelYear, signedLongitude, signedLatitude, 0.0,
-                              field, &why, &warnings)) {
+    if (!ComputeFieldElements(m_modelYear, SignedDegrees(longitude, west), SignedDegrees(latitude, south),
+                              0.0, field, &why, &warnings)) {
         const QString folder = QDir::toNativeSeparators(QDir::currentPath());
         RefuseSolution(FormatC("Failed to load file \"%s\" from folder \"%s\" (%s), so no "
                                "solution was computed",
                                kCoefficientFileName, ToSingleByte(folder).c_str(), why.c_str()));
         return;
     }
-    // Not folded into any range: the lookup does that.
-    const double magneticHeading = heading - field.declination;
-
+    // The sensor type the list shows, whose items are the table's names.
     const auto* type = static_cast<const QComboBox*>(GetDlgItem(IDC_SENSOR_TYPE));
-    std::string label, note;
-    double solutionTilt = 0, solutionRotation = 0;
-    int usable = 0;
-    if (type->currentIndex() < 0 ||
-        !m_solutions.FindSolution(ToSingleByte(type->currentText()), magneticHeading,
-                                  field.inclination, label, note, solutionTilt, solutionRotation,
-                                  usable)) {
+    const RecommendedMounting m = RecommendMounting(m_solutions, type->currentIndex(), field, heading);
+    if (!m.found) {
         RefuseSolution(m_solutions.NoSolutionText().empty()
                            ? "No solution is known for this site, heading and sensor type"
                            : m_solutions.NoSolutionText());
@@ -834,8 +824,8 @@ void CTyloDlg::ComputeSolution()
     // tool tip. Around a magnetic pole the magnetic heading the lookup used
     // is unreliable: a box says so in full, with the note when the mounting
     // is not usable either.
-    std::string text = note, details = warnings.empty() ? std::string() : note,
-                box = usable == 0 ? note : std::string();
+    std::string text = m.note, details = warnings.empty() ? std::string() : m.note,
+                box = m.usable == 0 ? m.note : std::string();
     for (const ModelWarning& w : warnings) {
         text += " Warning: " + w.brief + ".";
         details += " Warning: " + w.text + ".";
@@ -844,8 +834,8 @@ void CTyloDlg::ComputeSolution()
     }
     if (!box.empty())
         WarningBox(this, box);
-    tilt = solutionTilt;
-    rotation = solutionRotation;
+    tilt = m.tilt;
+    rotation = m.rotation;
     m_solutionText = text;
     m_solutionDetails = details;
     ShowInputs();

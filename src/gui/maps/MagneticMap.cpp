@@ -5,7 +5,7 @@
 #include "core/common/Trace.h"
 #include "core/field/Field.h"
 #include "core/maps/DiagramGeometry.h"
-#include "core/solutions/SignalModel.h"
+#include "draw/common/SingleByteText.h"
 #include "gui/common/DialogServices.h"
 #include "gui/platform/PlatformQt.h"
 
@@ -92,17 +92,15 @@ void CMagneticMap::ComputeDiagramSignal()
 {
     m_mode = ActiveZones;
     // m_signalCount samples, one per 360 / m_signalCount degrees; the array
-    // is made with that many and never resized.
+    // is made with that many and keeps its size.
     const int count = static_cast<int>(m_signal.size());
-    const double step = 360.0 / count;
     double polarAngle = 0, rotation = 0, heading = 0;
     int sensorType = 0;
     m_dialog->GetSensorOrientation(1, polarAngle, rotation, heading, sensorType);
     FieldElementsF field;
     std::string why;
     if (SiteField(field, why)) {
-        ComputeSignal(field.declination, field.inclination, polarAngle, rotation, step,
-                      m_signal.data(), count);
+        m_signal = DiagramSignal(field, polarAngle, rotation, count);
         m_diagramStatus = FormatC(
             "Signal values (green) less than 15%c indicate non-operable condition", m_degreeSign);
     } else {

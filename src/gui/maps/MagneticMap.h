@@ -10,7 +10,9 @@
 // The window keeps a one-pixel frame; the picture's pixels are the pixels
 // inside it (PictureOrigin), for drawing, picking and the read-out alike.
 
+#include "core/common/NumberText.h"
 #include "core/field/FieldElements.h"
+#include "core/maps/DiagramInputs.h"
 #include "core/maps/MapProjection.h"
 
 #include <QFrame>
@@ -26,10 +28,6 @@ class CMagneticMap : public QFrame
 {
     Q_OBJECT
 public:
-    // The map pictures' fixed size, pixels; the diagram borrows it.
-    static constexpr int kPictureWidth = 436;
-    static constexpr int kPictureHeight = 284;
-
     // The pages of the window (m_mode).
     enum MapMode { InclinationMap = 0, TotalFieldMap = 1, DeclinationMap = 2, ActiveZones = 3 };
 
@@ -61,7 +59,7 @@ public:
     void OnCommand(int id);
 
     // Longitude and latitude (degrees) to the plane, and a picture pixel
-    // back to longitude and latitude (maps/MapProjection.h).
+    // back to longitude and latitude (core/maps/MapProjection.h).
     void ProjectMap(double longitude, double latitude, double& x, double& y) const;
     void UnprojectMap(double column, double row, double& longitude, double& latitude) const;
 
@@ -94,25 +92,18 @@ public:
     int m_mode = InclinationMap;
     QImage m_mapPicture; // current map; null when the pictures cannot be loaded
     QImage m_marker;
-    MapProjection m_projection; // m_mapFrame, m_scaleX, m_scaleY, m_centralMeridian
+    MapProjection m_projection; // the pictures' frame, scales and central meridian
     CDialogServices* m_dialog = nullptr;
-    char m_degreeSign = static_cast<char>(176); // Windows-1252
+    char m_degreeSign = kDegreeSign; // in every text of this window
     double m_latitude = 0;  // degrees, north positive
     double m_longitude = 0; // degrees, east positive
     double m_heading = 0;   // degrees clockwise from geographic north
 
-    // The diagram's look.
-    int m_backColour[3] = {255, 255, 255};
-    int m_ringColour[3] = {0, 0, 0};
-    int m_signalColour[3] = {0, 255, 0};
-    int m_surveyColour[3] = {255, 0, 0};
-    int m_northColour[3] = {0, 0, 255};
-    int m_emblemColour[3] = {220, 220, 220};
-    std::vector<double> m_circleAngles{10, 15, 20, 25, 30, 35, 45};
-    int m_signalCount = 360;
+    // The diagram's look, and its signal: one value per survey bearing,
+    // m_signalCount of them, made when the page is selected.
+    DiagramLook m_look;
+    int m_signalCount = kDiagramSignalCount;
     std::vector<double> m_signal; // relative signal per survey bearing
-    double m_tickStep = 15.0;
-    double m_marginPercent = 5.0;
     // What the status line shows on the diagram page: the signal message,
     // or why there is no signal.
     std::string m_diagramStatus;

@@ -1,9 +1,10 @@
 // The diagram page of the map window: painting, copying and printing. All
-// three draw the same DiagramInputs with DrawDiagram (maps/DrawDiagram.h).
+// three draw the same DiagramInputs with DrawDiagram (draw/maps/DrawDiagram.h).
 
 #include "gui/maps/MagneticMap.h"
 
 #include "core/field/Field.h"
+#include "draw/common/SingleByteText.h"
 #include "draw/maps/DrawDiagram.h"
 #include "gui/common/DialogServices.h"
 #include "gui/platform/PlatformQt.h"
@@ -15,43 +16,32 @@
 
 namespace {
 
-DiagramColour Colour(const int (&rgb)[3])
-{
-    return {rgb[0], rgb[1], rgb[2]};
-}
-
 // What the diagram shows now: the site and heading of the window, the field
 // there, the sensor as the dialog holds it (tilt as entered), the signal of
 // the page and the window's look.
 DiagramInputs DiagramInputsOf(const CMagneticMap& map)
 {
-    DiagramInputs in;
-    in.longitude = map.m_longitude;
-    in.latitude = map.m_latitude;
-    in.heading = map.m_heading;
+    DiagramSurvey survey;
+    survey.longitude = map.m_longitude;
+    survey.latitude = map.m_latitude;
+    survey.heading = map.m_heading;
     if (map.m_dialog) {
         double tilt = 0, rotation = 0, heading = 0;
         int sensorType = kGenericSensor;
         map.m_dialog->GetSensorOrientation(0, tilt, rotation, heading, sensorType);
-        in.tilt = tilt;
-        in.rotation = rotation;
-        in.heading = heading;
-        in.sensorType = sensorType;
+        survey.tilt = tilt;
+        survey.rotation = rotation;
+        survey.heading = heading;
+        survey.sensorType = sensorType;
     }
+    FieldElementsF field;
     std::string why;
-    in.fieldKnown = map.SiteField(in.field, why);
+    const bool known = map.SiteField(field, why);
     const std::size_t count =
         std::min(map.m_signal.size(), static_cast<std::size_t>(std::max(map.m_signalCount, 0)));
-    in.signal.assign(map.m_signal.begin(), map.m_signal.begin() + static_cast<long>(count));
-    in.backColour = Colour(map.m_backColour);
-    in.ringColour = Colour(map.m_ringColour);
-    in.signalColour = Colour(map.m_signalColour);
-    in.surveyColour = Colour(map.m_surveyColour);
-    in.northColour = Colour(map.m_northColour);
-    in.emblemColour = Colour(map.m_emblemColour);
-    in.circleAngles = map.m_circleAngles;
-    in.tickStep = map.m_tickStep;
-    in.marginPercent = map.m_marginPercent;
+    DiagramInputs in = DiagramOf(survey, known ? &field : nullptr,
+                                 {map.m_signal.begin(), map.m_signal.begin() + static_cast<long>(count)});
+    in.look = map.m_look;
     in.degreeSign = map.m_degreeSign;
     const QRect client = map.contentsRect();
     if (client.height() > 0)
@@ -63,7 +53,7 @@ DiagramInputs DiagramInputsOf(const CMagneticMap& map)
 // they have.
 QSize DiagramSize(const CMagneticMap& map)
 {
-    int width = CMagneticMap::kPictureWidth, height = CMagneticMap::kPictureHeight;
+    int width = kMapPictureWidth, height = kMapPictureHeight;
     map.GetPictureSize(width, height);
     return QSize(width, height);
 }

@@ -2,6 +2,7 @@
 
 #include "core/common/Trace.h"
 #include "core/platform/Platform.h"
+#include "draw/common/SingleByteText.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

@@ -26,18 +26,6 @@ void InstallTraceCategory();
 // Surface format for the 3-D view; must be set before the QApplication exists.
 void SetDefaultGlSurfaceFormat();
 
-// The program's texts are single-byte strings (the degree sign is byte 176);
-// these convert them where they meet Qt. Characters a single byte cannot hold
-// become '?'.
-inline QString FromSingleByte(const std::string& text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-inline std::string ToSingleByte(const QString& text)
-{
-    return text.toLatin1().toStdString();
-}
-
 // The user manual: "tylo.pdf" in programFolder, opened in the desktop's PDF
 // viewer. The viewer is the default application for application/pdf as
 // `xdg-mime query default` names it; its desktop entry's Exec line gives the
@@ -108,7 +96,7 @@ bool RunPrintDialog(QPrinter& printer, QWidget* parent);
 // Prints one document on the printer the print dialog set up: draw paints it
 // with a painter begun on the printer. True only when the whole document
 // reached the printer or the file. Printing to a PDF file goes through the
-// write-whole-or-nothing path (FileReplacement, platform/Platform.h): the
+// write-whole-or-nothing path (FileReplacement, core/platform/Platform.h): the
 // print engine writes a new file beside the chosen one, which replaces it
 // only when the engine finished and the file reads back as a whole PDF (the
 // engine itself does not report a failed write); otherwise the chosen file

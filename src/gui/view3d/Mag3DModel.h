@@ -35,7 +35,7 @@ public:
 
     // Sets the sensor axis from the user's rotation `decl` and the polar angle
     // `incl` (90 - tilt; 90 for the one-axis sensor), both in degrees, as
-    // AxisAtPolarAngle (solutions/Sensor.h) gives it to the signal model, and
+    // AxisAtPolarAngle (core/solutions/Sensor.h) gives it to the signal model, and
     // writes the trace line "decl=%lf incl=%lf".
     void SetSensorDirection(double decl, double incl);
     // One-time rendering state and the texture load; needs the context current

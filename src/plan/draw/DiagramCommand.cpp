@@ -5,12 +5,12 @@
 
 #include "core/common/NumberText.h"
 #include "core/solutions/MountingSearch.h"
+#include "core/solutions/Recommendation.h"
 #include "core/solutions/Sensor.h"
 #include "core/solutions/SignalModel.h"
 #include "draw/common/PictureFile.h"
 #include "draw/maps/DrawDiagram.h"
 #include "plan/Commands.h"
-#include "plan/PlanMounting.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanWarnings.h"
 #include "plan/draw/PlanGui.h"
@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int kDefaultWidth = 436, kDefaultHeight = 284; // the window's picture
 constexpr int kPdfResolution = 600; // dots per inch of the PDF page's pixels
 constexpr double kPdfMargin = 10;   // mm round the printable area
 
@@ -56,7 +55,7 @@ int RunDiagramCommand(int argc, char** argv)
     const auto [path, type] = PictureOutputOption(options);
     if (type == PictureFileType::Pdf && options.Text("--size"))
         Fail("--size is for a PNG picture; a PDF is one A4 page");
-    int width = kDefaultWidth, height = kDefaultHeight;
+    int width = kMapPictureWidth, height = kMapPictureHeight; // the window's picture
     PictureSizeOption(options, 1, 1, width, height);
     const double year = ModelYearOption(options);
     const MagneticModel model = LoadModel(options);
@@ -66,27 +65,23 @@ int RunDiagramCommand(int argc, char** argv)
     const GeomagneticElements site = EvaluateSite(model, year, lon, lat, 0.0).field;
     ReportDrawingTime(model, year, 2); // the site's field, and again as the window takes it
 
-    DiagramInputs in;
-    in.longitude = lon;
-    in.latitude = lat;
-    in.heading = heading;
-    in.sensorType = sensor;
-    // The field as the window takes it: the site and the result in single
-    // precision, on the ellipsoid.
-    const GeomagneticElements e = EvaluateMagneticModel(model, year, static_cast<float>(lon),
-                                                        static_cast<float>(lat), 0.0);
-    in.field.declination = static_cast<float>(e.declination);
-    in.field.inclination = static_cast<float>(e.inclination);
-    in.field.totalField = static_cast<float>(e.F);
-    in.fieldKnown = true;
+    // The field as the window takes it (PointField).
+    FieldEvaluator evaluator(model);
+    const FieldElementsF field =
+        PointField(evaluator, year, static_cast<float>(lon), static_cast<float>(lat));
+    DiagramSurvey survey;
+    survey.longitude = lon;
+    survey.latitude = lat;
+    survey.heading = heading;
+    survey.sensorType = sensor;
 
     std::string unusable; // why the mounting is no answer, empty when it is one
     if (rotation) {
-        in.tilt = tilt.value_or(0.0);
-        in.rotation = *rotation;
+        survey.tilt = tilt.value_or(0.0);
+        survey.rotation = *rotation;
         const FieldElements f = ToFieldElements(site);
-        const LineSignal s =
-            SignalOnLine(f.declination, f.inclination, SensorAxisOf(sensor, in.tilt, in.rotation), heading);
+        const LineSignal s = SignalOnLine(f.declination, f.inclination,
+                                          SensorAxisOf(sensor, survey.tilt, survey.rotation), heading);
         if (s.Worst() < UsableSignal(minAngle))
             unusable = FormatC("the mounting is not usable on this line: its signal is %.3f one way and %.3f "
                                "the other, below %.3f (the field within %g degrees of the axis or of the plane "
@@ -99,16 +94,12 @@ int RunDiagramCommand(int argc, char** argv)
             std::fprintf(stderr, "tylo-plan: no solution for this line: %s\n", m.label.c_str());
             return kExitNoSolution;
         }
-        in.tilt = m.tilt;
-        in.rotation = m.rotation;
+        survey.tilt = m.tilt;
+        survey.rotation = m.rotation;
         if (!m.usable)
             unusable = m.note; // the table says why, and what to do
     }
-
-    in.signal.resize(360);
-    ComputeSignal(in.field.declination, in.field.inclination, PolarAngle(sensor, in.tilt),
-                  in.rotation, 360.0 / static_cast<double>(in.signal.size()), in.signal.data(),
-                  static_cast<int>(in.signal.size()));
+    const DiagramInputs in = DiagramOf(survey, field);
 
     // Everything the user can get wrong is checked by now; only the drawing
     // needs Qt's GUI layer (which sees no option of ours).

@@ -41,9 +41,8 @@ int RunMapCommand(int argc, char** argv)
     inputs.element = ElementOption(options);
     PictureSizeOption(options, kMapPictureWidth, kMapPictureHeight, inputs.width, inputs.height);
     const auto [path, type] = PictureOutputOption(options);
-    auto year = options.Number("--year");
+    inputs.year = ModelYearOption(options);
     inputs.model = LoadModel(options);
-    inputs.year = year ? *year : DefaultModelYear();
     // A date at which the model gives no finite field is refused as every
     // command refuses it, not drawn as a map without contours: where the
     // coefficients moved to the date overflow, they do so everywhere.
