@@ -6,6 +6,7 @@
 
 #include "draw/common/PictureFont.h"
 #include "draw/maps/MapArt.h"
+#include "draw/maps/SiteMarker.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

@@ -4,6 +4,7 @@
 #include "core/common/NumberText.h"
 #include "plan/Commands.h"
 #include "plan/PlanCsv.h"
+#include "plan/PlanField.h"
 #include "plan/PlanJson.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"

@@ -7,6 +7,7 @@
 
 #include "core/common/InputLimits.h"
 #include "core/common/NumberText.h"
+#include "core/maps/Geodesy.h"
 #include "core/solutions/MountingSearch.h"
 #include "core/solutions/Recommendation.h"
 #include "core/solutions/Sensor.h"
@@ -14,6 +15,7 @@
 #include "core/solutions/Solutions.h"
 #include "plan/Commands.h"
 #include "plan/PlanCsv.h"
+#include "plan/PlanField.h"
 #include "plan/PlanJson.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"

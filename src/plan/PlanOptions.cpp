@@ -12,11 +12,6 @@
 #include <cmath>
 #include <cstdio>
 
-void Fail(const std::string& message)
-{
-    throw UsageError{message};
-}
-
 std::optional<double> ParseNumber(const std::string& text)
 {
     std::size_t begin = text.find_first_not_of(" \t");
@@ -249,21 +244,4 @@ int SensorOption(const Options& options, const char* fallback)
         Fail("--sensor must be " + std::string(SensorName(kGenericSensor)) + " or " +
              SensorName(kOrlanSensor) + ", not \"" + *name + "\"");
     return type;
-}
-
-GeomagneticElements FieldAt(FieldEvaluator& field, double year, double longitude, double latitude,
-                            double height, long line)
-{
-    const GeomagneticElements e = field.At(year, longitude, latitude, height);
-    if (!FiniteField(e))
-        Fail((line ? FormatC("line %ld: ", line) : std::string()) +
-             FormatC("the model gives no finite field for the year %g at a height of %g km", year, height));
-    return e;
-}
-
-GeomagneticElements FieldAt(const MagneticModel& model, double year, double longitude, double latitude,
-                            double height, long line)
-{
-    FieldEvaluator field(model);
-    return FieldAt(field, year, longitude, latitude, height, line);
 }

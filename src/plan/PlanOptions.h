@@ -1,35 +1,15 @@
 #pragma once
-// What every tylo-plan command shares: its command-line options, its errors
-// and exit codes, and the data files it reads.
+// The command-line options every tylo-plan command reads, and the data files
+// they name.
 
-#include "core/field/FieldEvaluator.h"
 #include "core/field/wmmlib/geomagnetismlibrary.h"
 #include "core/solutions/Solutions.h"
+#include "plan/PlanErrors.h"
 
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
-
-// Exit codes: 0 done, 1 a data file (model, solutions) cannot be read or an
-// output cannot be written, 2 bad arguments or a bad CSV row, 3 no solution.
-constexpr int kExitDataError = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitNoSolution = 3;
-
-// Raised for anything the user must fix on the command line or in the CSV.
-struct UsageError
-{
-    std::string message;
-};
-
-// Raised when a data file cannot be read or an output file not written.
-struct DataError
-{
-    std::string message;
-};
-
-[[noreturn]] void Fail(const std::string& message);
 
 // A whole text as one finite number; the C locale whatever the user's.
 std::optional<double> ParseNumber(const std::string& text);
@@ -101,14 +81,3 @@ double MinAngleOption(const Options& options);
 
 // --sensor's index; fallback when the option is absent (nullptr: required).
 int SensorOption(const Options& options, const char* fallback);
-
-// The model's field at a point, through field (core/field/FieldEvaluator.h),
-// which moves the coefficients once for a batch of one date. An input that
-// gives no finite field (a year or height far beyond the model's reach)
-// fails as a bad argument; line, when not 0, names the CSV line it came from.
-// @param year decimal year; @param longitude, latitude degrees; @param height km
-GeomagneticElements FieldAt(FieldEvaluator& field, double year, double longitude, double latitude,
-                            double height, long line = 0);
-// The same for one point of model.
-GeomagneticElements FieldAt(const MagneticModel& model, double year, double longitude, double latitude,
-                            double height, long line = 0);

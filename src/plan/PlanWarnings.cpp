@@ -9,15 +9,6 @@
 #include <cmath>
 #include <cstdio>
 
-SiteField EvaluateSite(const MagneticModel& model, double year, double longitude, double latitude,
-                       double heightKm)
-{
-    SiteField site;
-    site.field = FieldAt(model, year, longitude, latitude, heightKm);
-    site.warnings = ReportWarnings(model, year, heightKm, site.field.H);
-    return site;
-}
-
 std::vector<ModelWarning> ReportWarnings(const MagneticModel& model, double year, double heightKm,
                                          double horizontalNt)
 {

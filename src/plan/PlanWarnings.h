@@ -10,20 +10,8 @@
 #include <string>
 #include <vector>
 
-// The field at one site (FieldAt: a field that is not a number fails as a
-// bad argument) with its warnings, each written to standard error as one
-// line, "tylo-plan: warning: ...".
-struct SiteField
-{
-    GeomagneticElements field;
-    std::vector<ModelWarning> warnings;
-};
-// @param year decimal year; @param longitude, latitude degrees; @param heightKm km
-SiteField EvaluateSite(const MagneticModel& model, double year, double longitude, double latitude,
-                       double heightKm);
-
-// The warnings of EvaluateSite, for a command that has the field there
-// already.
+// The warnings of EvaluateSite (plan/PlanField.h), for a command that has
+// the field there already.
 // @param horizontalNt the horizontal intensity at the site, nT
 std::vector<ModelWarning> ReportWarnings(const MagneticModel& model, double year, double heightKm,
                                          double horizontalNt);

@@ -5,6 +5,7 @@
 #include "core/solutions/Sensor.h"
 #include "core/solutions/SignalModel.h"
 #include "plan/Commands.h"
+#include "plan/PlanField.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
 #include "plan/PlanWarnings.h"

@@ -6,6 +6,7 @@
 #include "gui/dialog/AboutDlg.h"
 #include "gui/dialog/TabControl.h"
 #include "gui/maps/MagneticMap.h"
+#include "gui/platform/DesktopEntry.h"
 #include "gui/platform/PlatformQt.h"
 #include "gui/view3d/Mag3DView.h"
 

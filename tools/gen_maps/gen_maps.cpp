@@ -10,6 +10,7 @@
 #include "draw/common/PictureFile.h"
 #include "draw/common/PictureFont.h"
 #include "draw/maps/MapArt.h"
+#include "draw/maps/SiteMarker.h"
 
 #include <QDir>
 #include <QGuiApplication>

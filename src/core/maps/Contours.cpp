@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <unordered_map>
 
 namespace {
@@ -226,4 +227,39 @@ std::vector<std::vector<ContourLine>> TraceContours(const ContourGrid& grid,
                                                     const std::vector<double>& levels, bool angular)
 {
     return Tracer(grid, levels, angular).Trace();
+}
+
+std::vector<ContourPoint> SimplifyLine(const std::vector<ContourPoint>& line, double tolerance)
+{
+    if (line.size() < 3)
+        return line;
+    std::vector<char> keep(line.size(), 0);
+    keep.front() = keep.back() = 1;
+    std::vector<std::pair<int, int>> stack{{0, static_cast<int>(line.size()) - 1}};
+    while (!stack.empty()) {
+        const auto [a, b] = stack.back();
+        stack.pop_back();
+        const ContourPoint p = line[static_cast<std::size_t>(a)], q = line[static_cast<std::size_t>(b)];
+        const double dx = q.x - p.x, dy = q.y - p.y;
+        const double length = std::hypot(dx, dy);
+        double worst = -1;
+        int at = -1;
+        for (int i = a + 1; i < b; ++i) {
+            const double vx = line[static_cast<std::size_t>(i)].x - p.x;
+            const double vy = line[static_cast<std::size_t>(i)].y - p.y;
+            const double d = length > 0 ? std::fabs(dx * vy - dy * vx) / length : std::hypot(vx, vy);
+            if (d > worst)
+                worst = d, at = i;
+        }
+        if (at >= 0 && worst > tolerance) {
+            keep[static_cast<std::size_t>(at)] = 1;
+            stack.push_back({a, at});
+            stack.push_back({at, b});
+        }
+    }
+    std::vector<ContourPoint> out;
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if (keep[i])
+            out.push_back(line[i]);
+    return out;
 }

@@ -42,3 +42,8 @@ struct ContourLine
 std::vector<std::vector<ContourLine>> TraceContours(const ContourGrid& grid,
                                                     const std::vector<double>& levels,
                                                     bool angular = false);
+
+// Douglas-Peucker: the points of line that keep it within tolerance (the
+// units of its points) of itself, its ends always among them. A line of
+// fewer than three points is returned as it is.
+std::vector<ContourPoint> SimplifyLine(const std::vector<ContourPoint>& line, double tolerance);

@@ -9,6 +9,10 @@
 constexpr int kMapPictureWidth = 436;
 constexpr int kMapPictureHeight = 284;
 
+// Picture coordinates put pixel (c, r) over c..c+1, r..r+1; the projection
+// names that pixel (c, r), so a point is drawn half a pixel on.
+constexpr double kPixelCentre = 0.5;
+
 struct MapFrame
 {
     int left = 26, top = 16, right = 408, bottom = 266; // pixels; right and bottom exclusive

@@ -1,14 +1,12 @@
 // How the maps are drawn.
 //
 // The field is evaluated on a grid of nodes half a pixel apart over the
-// plotting frame (each node unprojected with the window's own UnprojectMap),
-// its contour lines traced by marching squares (core/maps/Contours.h) and joined
-// into polylines, which are drawn antialiased. Values are written along the
-// lines, turned with them and kept upright, where a line runs nearly straight
-// for the label's length, clear of the frame, of the red magnetic equator, of
-// other lines and of other labels; the line is cut under its label. Where the
-// lines of an element crowd closer than a few pixels (declination near the
-// poles) they are left out, except the emphasised zero line.
+// plotting frame (core/maps/FieldGrid.h), its contour lines traced by
+// marching squares (core/maps/Contours.h), joined into polylines and
+// simplified, then drawn antialiased. Values are written along the lines
+// where they fit (draw/maps/MapLabels.h); the line is cut under its label.
+// Where the lines of an element crowd closer than a few pixels (declination
+// near the poles) they are left out, except the emphasised zero line.
 //
 // The picture reads in black-and-white print: ocean pale, land a shade
 // darker with a grey coast, contours dark, the zero lines heavier, the
@@ -16,9 +14,8 @@
 
 #include "draw/maps/MapArt.h"
 
-#include "draw/common/PictureFont.h"
-
 #include "core/maps/Contours.h"
+#include "draw/common/PictureFont.h"
 #include "draw/maps/LandOutlines.h"
 
 #include <QFontMetricsF>
@@ -26,9 +23,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <map>
 
 namespace {
 
@@ -46,7 +41,6 @@ const QColor kInk(25, 25, 25);       // frame and its labels
 const QColor kLabelInk(20, 36, 70);  // contour values
 const QColor kHalo(255, 255, 255, 150);
 
-constexpr double kGridStep = 0.5;  // pixels between grid nodes, at 436 x 284
 constexpr double kFontPixels = 8;  // every text on the maps
 constexpr double kMinSpacing = 2.4; // lines closer than this are left out, pixels at 436 x 284
 
@@ -96,138 +90,7 @@ QString ValueText(double value, const ElementStyle& style)
     return text;
 }
 
-// ---- The field on the grid --------------------------------------------------
-
-struct FieldGrid
-{
-    QPointF origin;     // picture coordinates of node (0, 0)
-    double step = 0;    // picture units between nodes
-    ContourGrid element;
-    ContourGrid inclination;
-
-    QPointF ToPicture(const ContourPoint& p) const
-    {
-        return {origin.x() + p.x * step, origin.y() + p.y * step};
-    }
-};
-
-// Grid nodes half a pixel apart up to twice the shipped size; beyond it the
-// grid keeps its 1.5 million nodes (a pixel apart at four times the size),
-// which bounds the work: the lines are smooth curves at that spacing still.
-double GridStep(double scale)
-{
-    return kGridStep * std::max(1.0, scale / 2);
-}
-
-// The nodes of a grid step apart over the frame, both edges included.
-void GridSize(const MapFrame& f, double step, int& columns, int& rows)
-{
-    columns = static_cast<int>(std::ceil((f.right - f.left) / step)) + 1;
-    rows = static_cast<int>(std::ceil((f.bottom - f.top) / step)) + 1;
-}
-
-// Picture coordinates put pixel (c, r) over c..c+1, r..r+1; the projection
-// names that pixel (c, r), so a point is drawn half a pixel on.
-constexpr double kPixelCentre = 0.5;
-
-FieldGrid SampleField(const MagneticModel& model, double year, const MapProjection& projection,
-                      double step, MapElement element)
-{
-    const MapFrame& f = projection.frame;
-    FieldGrid grid;
-    grid.origin = QPointF(f.left, f.top);
-    grid.step = step;
-    int columns = 0, rows = 0;
-    GridSize(f, step, columns, rows);
-    for (ContourGrid* g : {&grid.element, &grid.inclination}) {
-        g->columns = columns;
-        g->rows = rows;
-        g->values.resize(static_cast<std::size_t>(columns) * rows);
-    }
-    const MovedCoefficients coefficients = MoveCoefficients(model, year);
-    std::size_t i = 0;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c, ++i) {
-            double longitude = 0, latitude = 0;
-            UnprojectMap(projection, f.left + c * step - kPixelCentre,
-                         f.top + r * step - kPixelCentre, longitude, latitude);
-            const GeocentricPoint point = GeodeticToGeocentric(longitude, latitude, 0);
-            const GeomagneticElements e =
-                ElementsFromSpherical(SynthesizeField(coefficients, point), point);
-            grid.inclination.values[i] = e.inclination;
-            grid.element.values[i] = element == MapElement::Inclination ? e.inclination
-                                     : element == MapElement::TotalField ? e.F
-                                                                          : e.declination;
-        }
-    return grid;
-}
-
-// Picture units between neighbouring lines of the given interval, per cell.
-std::vector<float> LineSpacing(const FieldGrid& grid, double interval, bool angular)
-{
-    const ContourGrid& g = grid.element;
-    std::vector<float> spacing(g.values.size(), INFINITY);
-    const auto diff = [angular](double a, double b) {
-        return angular ? std::remainder(b - a, 360.0) : b - a;
-    };
-    for (int r = 0; r + 1 < g.rows; ++r)
-        for (int c = 0; c + 1 < g.columns; ++c) {
-            const double gx = (diff(g.At(c, r), g.At(c + 1, r)) + diff(g.At(c, r + 1), g.At(c + 1, r + 1))) / 2;
-            const double gy = (diff(g.At(c, r), g.At(c, r + 1)) + diff(g.At(c + 1, r), g.At(c + 1, r + 1))) / 2;
-            const double perUnit = std::hypot(gx, gy) / grid.step;
-            spacing[static_cast<std::size_t>(r) * g.columns + c] =
-                perUnit > 0 ? static_cast<float>(interval / perUnit) : INFINITY;
-        }
-    return spacing;
-}
-
 // ---- Lines ------------------------------------------------------------------
-
-enum class LineKind { Plain, Zero, Equator };
-
-struct MapLine
-{
-    QPolygonF points;
-    double value = 0;
-    LineKind kind = LineKind::Plain;
-    bool closed = false;
-};
-
-// Douglas-Peucker: the line within tolerance with fewer points.
-QPolygonF Simplify(const QPolygonF& line, double tolerance)
-{
-    if (line.size() < 3)
-        return line;
-    std::vector<char> keep(static_cast<std::size_t>(line.size()), 0);
-    keep.front() = keep.back() = 1;
-    std::vector<std::pair<int, int>> stack{{0, static_cast<int>(line.size()) - 1}};
-    while (!stack.empty()) {
-        const auto [a, b] = stack.back();
-        stack.pop_back();
-        const QPointF p = line[a], q = line[b];
-        const double dx = q.x() - p.x(), dy = q.y() - p.y();
-        const double length = std::hypot(dx, dy);
-        double worst = -1;
-        int at = -1;
-        for (int i = a + 1; i < b; ++i) {
-            const QPointF v = line[i] - p;
-            const double d = length > 0 ? std::fabs(dx * v.y() - dy * v.x()) / length
-                                        : std::hypot(v.x(), v.y());
-            if (d > worst)
-                worst = d, at = i;
-        }
-        if (at >= 0 && worst > tolerance) {
-            keep[static_cast<std::size_t>(at)] = 1;
-            stack.push_back({a, at});
-            stack.push_back({at, b});
-        }
-    }
-    QPolygonF out;
-    for (int i = 0; i < line.size(); ++i)
-        if (keep[static_cast<std::size_t>(i)])
-            out << line[i];
-    return out;
-}
 
 // The traced lines of one level in picture coordinates, broken where the
 // lines crowd (unless spacing is empty).
@@ -237,10 +100,14 @@ void AddLines(std::vector<MapLine>& out, const FieldGrid& grid, const std::vecto
 {
     const int columns = grid.element.columns, rows = grid.element.rows;
     for (const ContourLine& line : traced) {
-        QPolygonF piece;
+        std::vector<ContourPoint> piece;
         const auto flush = [&](bool closed) {
-            if (piece.size() >= 2)
-                out.push_back({Simplify(piece, tolerance), level, kind, closed});
+            if (piece.size() >= 2) {
+                QPolygonF points;
+                for (const ContourPoint& p : SimplifyLine(piece, tolerance))
+                    points << QPointF(p.x, p.y);
+                out.push_back({points, level, kind, closed});
+            }
             piece.clear();
         };
         bool cut = false;
@@ -254,272 +121,11 @@ void AddLines(std::vector<MapLine>& out, const FieldGrid& grid, const std::vecto
                     continue;
                 }
             }
-            piece << grid.ToPicture(p);
+            piece.push_back(grid.ToPicture(p));
         }
         flush(line.closed && !cut);
     }
 }
-
-// ---- Labels -----------------------------------------------------------------
-
-// Segments of the drawn lines in buckets, to find what passes under a label.
-class SegmentIndex
-{
-public:
-    SegmentIndex(const QRectF& area, double bucket) : m_area(area), m_bucket(bucket)
-    {
-        m_columns = std::max(1, static_cast<int>(std::ceil(area.width() / bucket)));
-        m_rows = std::max(1, static_cast<int>(std::ceil(area.height() / bucket)));
-        m_cells.resize(static_cast<std::size_t>(m_columns) * m_rows);
-    }
-
-    // A line's segments; labels keep `clearance` away from them.
-    void Add(const QPolygonF& line, int owner, double clearance)
-    {
-        for (int i = 1; i < line.size(); ++i) {
-            const auto [c0, c1, r0, r1] = Range(QRectF(line[i - 1], line[i]).normalized());
-            for (int y = r0; y <= r1; ++y)
-                for (int x = c0; x <= c1; ++x)
-                    m_cells[static_cast<std::size_t>(y) * m_columns + x].push_back(
-                        {line[i - 1], line[i], owner, clearance});
-        }
-        m_maxClearance = std::max(m_maxClearance, clearance);
-    }
-
-    // Whether a segment of another owner comes within its clearance of the
-    // rectangle halfWidth x halfHeight about centre, turned by angle.
-    bool Crosses(QPointF centre, double angle, double halfWidth, double halfHeight, int owner) const
-    {
-        const double a = angle * M_PI / 180, ca = std::cos(a), sa = std::sin(a);
-        const double reach = std::hypot(halfWidth, halfHeight) + m_maxClearance;
-        const QRectF bounds(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach);
-        bool hit = false;
-        const auto local = [&](QPointF p) {
-            const QPointF d = p - centre;
-            return QPointF(d.x() * ca + d.y() * sa, -d.x() * sa + d.y() * ca);
-        };
-        ForCells(bounds, [&](const std::vector<Entry>& cell) {
-            for (const Entry& e : cell)
-                if (!hit && e.owner != owner &&
-                    SegmentHitsBox(local(e.p), local(e.q), halfWidth + e.clearance,
-                                   halfHeight + e.clearance))
-                    hit = true;
-        });
-        return hit;
-    }
-
-private:
-    struct Entry
-    {
-        QPointF p, q;
-        int owner;
-        double clearance;
-    };
-
-    template <typename F> void ForCells(const QRectF& r, F&& f) const
-    {
-        const auto [c0, c1, r0, r1] = Range(r);
-        for (int y = r0; y <= r1; ++y)
-            for (int x = c0; x <= c1; ++x)
-                f(m_cells[static_cast<std::size_t>(y) * m_columns + x]);
-    }
-
-    std::array<int, 4> Range(const QRectF& r) const
-    {
-        const auto cell = [this](double v, double origin, int count) {
-            return std::clamp(static_cast<int>(std::floor((v - origin) / m_bucket)), 0, count - 1);
-        };
-        return {cell(r.left(), m_area.left(), m_columns), cell(r.right(), m_area.left(), m_columns),
-                cell(r.top(), m_area.top(), m_rows), cell(r.bottom(), m_area.top(), m_rows)};
-    }
-
-    // Liang-Barsky clipping of p..q against |x| <= hw, |y| <= hh.
-    static bool SegmentHitsBox(QPointF p, QPointF q, double hw, double hh)
-    {
-        double t0 = 0, t1 = 1;
-        const double dx = q.x() - p.x(), dy = q.y() - p.y();
-        const double pp[4] = {-dx, dx, -dy, dy};
-        const double qq[4] = {p.x() + hw, hw - p.x(), p.y() + hh, hh - p.y()};
-        for (int i = 0; i < 4; ++i) {
-            if (pp[i] == 0) {
-                if (qq[i] < 0)
-                    return false;
-                continue;
-            }
-            const double t = qq[i] / pp[i];
-            if (pp[i] < 0)
-                t0 = std::max(t0, t);
-            else
-                t1 = std::min(t1, t);
-            if (t0 > t1)
-                return false;
-        }
-        return true;
-    }
-
-    QRectF m_area;
-    double m_bucket;
-    int m_columns = 1, m_rows = 1;
-    double m_maxClearance = 0;
-    std::vector<std::vector<Entry>> m_cells;
-};
-
-struct LabelMetrics
-{
-    QFont font;
-    double textHeight = 0; // digits, top to baseline
-    double padX = 0, padY = 0;
-};
-
-QPolygonF BoxPolygon(QPointF centre, double angle, double halfWidth, double halfHeight)
-{
-    const double a = angle * M_PI / 180, ca = std::cos(a), sa = std::sin(a);
-    QPolygonF box;
-    for (const auto& [x, y] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
-        box << QPointF(centre.x() + x * halfWidth * ca - y * halfHeight * sa,
-                       centre.y() + x * halfWidth * sa + y * halfHeight * ca);
-    box << box.front();
-    return box;
-}
-
-QPolygonF Grown(const QPolygonF& box, double by)
-{
-    // The box's corners pushed out from its centre along both of its axes.
-    const QPointF c = (box[0] + box[2]) / 2;
-    const QPointF ux = (box[1] - box[0]) / std::hypot(box[1].x() - box[0].x(), box[1].y() - box[0].y());
-    const QPointF uy = (box[3] - box[0]) / std::hypot(box[3].x() - box[0].x(), box[3].y() - box[0].y());
-    QPolygonF out;
-    for (int i = 0; i < 4; ++i) {
-        const QPointF d = box[i] - c;
-        const double sx = QPointF::dotProduct(d, ux) < 0 ? -1 : 1;
-        const double sy = QPointF::dotProduct(d, uy) < 0 ? -1 : 1;
-        out << box[i] + ux * (sx * by) + uy * (sy * by);
-    }
-    out << out.front();
-    return out;
-}
-
-class LabelPlacer
-{
-public:
-    LabelPlacer(const QRectF& frame, const QRectF& keepOut, const LabelMetrics& metrics, double scale,
-                const SegmentIndex& lines)
-        : m_frame(frame), m_keepOut(keepOut), m_metrics(metrics), m_scale(scale), m_lines(lines)
-    {
-    }
-
-    // One more label on line (index owner) where it fits, at least
-    // `spacing` along the line from those it has, where the line strays at
-    // most maxStray (pixels at the shipped size) from the label's edge.
-    void Place(const MapLine& line, int owner, const QString& text, double spacing, double maxStray)
-    {
-        const QFontMetricsF fm(m_metrics.font);
-        const double halfWidth = fm.horizontalAdvance(text) / 2 + m_metrics.padX;
-        const double halfHeight = m_metrics.textHeight / 2 + m_metrics.padY;
-        const QPolygonF& p = line.points;
-        std::vector<double> at(static_cast<std::size_t>(p.size()), 0);
-        for (int i = 1; i < p.size(); ++i)
-            at[i] = at[i - 1] + std::hypot(p[i].x() - p[i - 1].x(), p[i].y() - p[i - 1].y());
-        const double length = at.back();
-        if (length < 3 * halfWidth)
-            return;
-
-        struct Candidate
-        {
-            double s, score, angle;
-            QPointF centre;
-        };
-        std::vector<Candidate> candidates;
-        const double stride = 1.5 * m_scale;
-        for (double s = halfWidth + m_scale; s <= length - halfWidth - m_scale; s += stride) {
-            const QPointF a = PointAt(p, at, s - halfWidth), b = PointAt(p, at, s + halfWidth);
-            const QPointF mid = PointAt(p, at, s);
-            // How far the line strays from the label's straight edge.
-            double stray = 0;
-            const double cx = b.x() - a.x(), cy = b.y() - a.y(), chord = std::hypot(cx, cy);
-            if (chord < 1.6 * halfWidth)
-                continue;
-            for (std::size_t i = 0; i < at.size(); ++i)
-                if (at[i] > s - halfWidth && at[i] < s + halfWidth)
-                    stray = std::max(stray, std::fabs(cx * (p[int(i)].y() - a.y()) -
-                                                      cy * (p[int(i)].x() - a.x())) / chord);
-            if (stray > maxStray * m_scale)
-                continue;
-            double angle = std::atan2(cy, cx) * 180 / M_PI;
-            if (angle > 90)
-                angle -= 180;
-            else if (angle <= -90)
-                angle += 180;
-            // Straight stretches first, then those nearer the horizontal.
-            candidates.push_back({s, stray / m_scale + std::fabs(angle) / 30, angle, mid});
-        }
-        std::sort(candidates.begin(), candidates.end(),
-                  [](const Candidate& x, const Candidate& y) { return x.score < y.score; });
-
-        std::vector<double>& taken = m_takenOn[owner];
-        for (const Candidate& c : candidates) {
-            bool near = false;
-            for (double s : taken)
-                near = near || std::fabs(s - c.s) < spacing ||
-                       (line.closed && length - std::fabs(s - c.s) < spacing);
-            if (near)
-                continue;
-            const QPolygonF box = BoxPolygon(c.centre, c.angle, halfWidth, halfHeight);
-            if (!Fits(box, c.centre, c.angle, halfWidth, halfHeight, owner))
-                continue;
-            MapLabel label;
-            label.value = line.value;
-            label.text = text;
-            label.centre = c.centre;
-            label.angle = c.angle;
-            label.box = box;
-            m_labels.push_back(label);
-            taken.push_back(c.s);
-            return;
-        }
-    }
-
-    const std::vector<MapLabel>& Labels() const { return m_labels; }
-    bool HasLabel(int owner) const
-    {
-        const auto it = m_takenOn.find(owner);
-        return it != m_takenOn.end() && !it->second.empty();
-    }
-
-private:
-    // Inside the frame, off the legend, clear of other labels and lines.
-    bool Fits(const QPolygonF& box, QPointF centre, double angle, double halfWidth, double halfHeight,
-              int owner) const
-    {
-        const QRectF inner = m_frame.adjusted(2 * m_scale, 2 * m_scale, -2 * m_scale, -2 * m_scale);
-        for (const QPointF& corner : box)
-            if (!inner.contains(corner))
-                return false;
-        if (box.boundingRect().intersects(m_keepOut.adjusted(-2 * m_scale, -2 * m_scale, 2 * m_scale, 2 * m_scale)))
-            return false;
-        const QPolygonF grown = Grown(box, 2.5 * m_scale);
-        for (const MapLabel& other : m_labels)
-            if (grown.intersects(other.box))
-                return false;
-        return !m_lines.Crosses(centre, angle, halfWidth, halfHeight, owner);
-    }
-
-    static QPointF PointAt(const QPolygonF& p, const std::vector<double>& at, double s)
-    {
-        const auto it = std::lower_bound(at.begin(), at.end(), s);
-        const int i = std::clamp(static_cast<int>(it - at.begin()), 1, static_cast<int>(p.size()) - 1);
-        const double span = at[i] - at[i - 1];
-        const double t = span > 0 ? std::clamp((s - at[i - 1]) / span, 0.0, 1.0) : 0;
-        return p[i - 1] + (p[i] - p[i - 1]) * t;
-    }
-
-    QRectF m_frame, m_keepOut;
-    LabelMetrics m_metrics;
-    double m_scale;
-    const SegmentIndex& m_lines;
-    std::vector<MapLabel> m_labels;
-    std::map<int, std::vector<double>> m_takenOn;
-};
 
 // ---- Land -------------------------------------------------------------------
 
@@ -669,42 +275,6 @@ LabelMetrics MetricsFor(const MapGeometry& g)
     return metrics;
 }
 
-std::vector<MapLabel> PlaceLabels(const std::vector<MapLine>& lines, const ElementStyle& style,
-                                  const MapGeometry& g, const LabelMetrics& metrics,
-                                  const QRectF& keepOut)
-{
-    const double s = g.scale;
-    SegmentIndex index(g.frame, 8 * s);
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        index.Add(lines[i].points, static_cast<int>(i),
-                  (lines[i].kind == LineKind::Equator ? 1.5 : 1.0) * s);
-    LabelPlacer placer(g.frame, keepOut, metrics, s, index);
-    std::vector<int> order; // the zero line first
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].kind == LineKind::Zero)
-            order.push_back(static_cast<int>(i));
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].kind == LineKind::Plain)
-            order.push_back(static_cast<int>(i));
-    // One label on every line where one fits, first where the line runs
-    // straight, then where it bends a little (small loops); then more along
-    // the long lines.
-    const double spacing = 150 * s;
-    const auto place = [&](int i, double maxStray) {
-        const MapLine& line = lines[static_cast<std::size_t>(i)];
-        placer.Place(line, i, ValueText(line.value, style), spacing, maxStray);
-    };
-    for (int i : order)
-        place(i, 1.2);
-    for (int i : order)
-        if (!placer.HasLabel(i))
-            place(i, 2.5);
-    for (int pass = 0; pass < 2; ++pass)
-        for (int i : order)
-            place(i, 1.2);
-    return placer.Labels();
-}
-
 // The lines, cut under the labels and the legend.
 void DrawLines(QPainter& painter, const std::vector<MapLine>& lines,
                const std::vector<MapLabel>& labels, const QRectF& legendBox, const MapGeometry& g)
@@ -830,16 +400,6 @@ void DrawLegend(QPainter& painter, const Legend& legend, const LabelMetrics& met
 
 } // namespace
 
-std::size_t FieldMapEvaluations(int width, int height)
-{
-    if (width < 1 || height < 1)
-        return 0;
-    const MapGeometry g = GeometryFor(width, height);
-    int columns = 0, rows = 0;
-    GridSize(g.projection.frame, GridStep(g.scale), columns, rows);
-    return static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
-}
-
 FieldMapLayout DrawFieldMap(QPainter& painter, const FieldMapInputs& inputs)
 {
     if (inputs.width < 1 || inputs.height < 1)
@@ -857,7 +417,8 @@ FieldMapLayout DrawFieldMap(QPainter& painter, const FieldMapInputs& inputs)
     const Legend legend = LegendFor(inputs, style, g, metrics);
     FieldMapLayout layout;
     layout.projection = g.projection;
-    layout.labels = PlaceLabels(lines, style, g, metrics, legend.box);
+    layout.labels = PlaceLabels(
+        lines, [&](double value) { return ValueText(value, style); }, g.frame, g.scale, metrics, legend.box);
     DrawLines(painter, lines, layout.labels, legend.box, g);
     DrawLabels(painter, layout.labels, metrics, g.scale);
     DrawFrame(painter, g, metrics);
@@ -880,36 +441,4 @@ QImage RenderFieldMap(const FieldMapInputs& inputs, FieldMapLayout* layout)
     if (layout)
         *layout = std::move(drawn);
     return image.convertToFormat(QImage::Format_RGB888);
-}
-
-QImage DrawSiteMarker()
-{
-    constexpr int kSize = 48, kAxis = 24;
-    const QRgb white = qRgb(255, 255, 255), cyan = qRgb(0, 255, 255), darkCyan = qRgb(0, 128, 128);
-    // The arrow's pixels, drawn without smoothing: white must stay pure
-    // white to be the transparent colour, and the arrow pure cyan.
-    bool shape[kSize][kSize] = {};
-    for (int row = 0; row <= 6; ++row) // the head
-        for (int c = kAxis - row / 2; c <= kAxis + row / 2; ++c)
-            shape[row][c] = true;
-    for (int row = 19; row <= 28; ++row) { // the triangle over the centre
-        const int half = static_cast<int>(std::lround((row - 19) * 8.0 / 9.0));
-        for (int c = kAxis - half; c <= kAxis + half; ++c)
-            shape[row][c] = true;
-    }
-    QImage marker(kSize, kSize, QImage::Format_RGB888);
-    marker.fill(white);
-    const auto in = [&](int r, int c) {
-        return r >= 0 && r < kSize && c >= 0 && c < kSize && shape[r][c];
-    };
-    for (int r = 0; r < kSize; ++r)
-        for (int c = 0; c < kSize; ++c)
-            if (shape[r][c]) {
-                // Edges dark so the arrow shows on pale ground as on dark.
-                const bool edge = !in(r - 1, c) || !in(r + 1, c) || !in(r, c - 1) || !in(r, c + 1);
-                marker.setPixel(c, r, edge ? darkCyan : cyan);
-            }
-    for (int row = 7; row <= 18; ++row) // the shaft
-        marker.setPixel(kAxis, row, darkCyan);
-    return marker;
 }

@@ -1,3 +1,8 @@
+// The main dialog's start, its services to the pages, the handlers of its
+// controls and buttons (page switching, Copy, Print, Manual...) and the
+// step-by-step workflow with SOLUTION. Template 102's layout is in
+// TyloDlgLayout.cpp, the data exchange in TyloDlgExchange.cpp.
+
 #include "gui/dialog/TyloDlg.h"
 
 #include "core/common/InputLimits.h"
@@ -11,6 +16,7 @@
 #include "gui/browser/BrowserWindow.h"
 #include "gui/dialog/AboutDlg.h"
 #include "gui/dialog/TabControl.h"
+#include "gui/dialog/TyloDlgLayout.h"
 #include "gui/dialog/UpDown.h"
 #include "gui/maps/MagneticMap.h"
 #include "gui/platform/PlatformQt.h"
@@ -20,83 +26,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QGroupBox>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace {
-
-enum class Kind {
-    DefaultButton,
-    Button,
-    SunkenText,
-    Text,
-    Tabs,
-    Edit,
-    ReadOnlyEdit,
-    UpDown,
-    Group,
-    DropList,
-    CheckBox
-};
-
-// Template 102, in tab order. Places and sizes in dialog units; items of the
-// drop-down lists separated by '\n'.
-struct ControlTemplate
-{
-    int id; // 0: a control the dialog never addresses
-    Kind kind;
-    const char* text;
-    int x, y, width, height;
-};
-
-const ControlTemplate kTemplate[] = {
-    {CTyloDlg::IDOK, Kind::DefaultButton, "SOLUTION", 230, 338, 78, 18},
-    {CTyloDlg::IDC_HELP_TEXT, Kind::SunkenText, "", 7, 7, 193, 17},
-    {CTyloDlg::IDC_NEXT, Kind::Button, "Next>>", 206, 8, 50, 14},
-    {CTyloDlg::IDC_START_OVER, Kind::Button, "Start over...", 261, 8, 50, 14},
-    {CTyloDlg::IDC_TAB, Kind::Tabs, "", 7, 28, 307, 214},
-    {CTyloDlg::IDC_STATUS, Kind::SunkenText, "", 9, 216, 291, 11},
-    {0, Kind::Text, "WMM Year used:", 210, 243, 56, 8},
-    {CTyloDlg::IDC_MODEL_YEAR, Kind::ReadOnlyEdit, "", 270, 241, 40, 12},
-    {0, Kind::Group, "Survey parameters (decimal degrees)", 7, 256, 133, 67},
-    {0, Kind::Text, "Survey heading:", 27, 270, 52, 8},
-    {CTyloDlg::IDC_HEADING, Kind::Edit, "", 87, 269, 40, 12},
-    {CTyloDlg::IDC_HEADING_SPIN, Kind::UpDown, "", 117, 268, 10, 14},
-    {0, Kind::Text, "Longitude:", 17, 289, 34, 8},
-    {CTyloDlg::IDC_LONGITUDE, Kind::Edit, "", 59, 287, 40, 12},
-    {CTyloDlg::IDC_EAST_WEST, Kind::DropList, "E\nW", 103, 287, 25, 42},
-    {0, Kind::Text, "Latitude:", 23, 304, 28, 8},
-    {CTyloDlg::IDC_LATITUDE, Kind::Edit, "", 59, 302, 40, 12},
-    {CTyloDlg::IDC_NORTH_SOUTH, Kind::DropList, "N\nS", 103, 302, 25, 42},
-    {0, Kind::Group, "Sensor orientaion (degrees):", 148, 256, 109, 67},
-    {0, Kind::Text, "Type:", 171, 269, 19, 8},
-    {CTyloDlg::IDC_SENSOR_TYPE, Kind::DropList, "Generic\nOrlan", 197, 267, 48, 37},
-    {CTyloDlg::IDC_ROTATION_LABEL, Kind::Text, "Rotation:", 159, 289, 30, 8},
-    {CTyloDlg::IDC_ROTATION, Kind::Edit, "", 197, 286, 48, 12},
-    {CTyloDlg::IDC_ROTATION_SPIN, Kind::UpDown, "", 235, 287, 11, 14},
-    {CTyloDlg::IDC_TILT_LABEL, Kind::Text, "Tilt angle:", 158, 306, 32, 8},
-    {CTyloDlg::IDC_TILT, Kind::Edit, "", 197, 304, 48, 12},
-    {CTyloDlg::IDC_TILT_SPIN, Kind::UpDown, "", 236, 303, 11, 14},
-    {CTyloDlg::IDC_COPY, Kind::Button, "Copy...", 264, 262, 44, 14},
-    {CTyloDlg::IDC_PRINT, Kind::Button, "Print...", 264, 279, 44, 14},
-    {CTyloDlg::IDC_MANUAL, Kind::Button, "Manual...", 264, 296, 44, 14},
-    {CTyloDlg::IDCANCEL, Kind::Button, "Close", 264, 313, 44, 14},
-    {CTyloDlg::IDC_SIMPLIFY, Kind::CheckBox, "Simplify 3-D sensor motion  (check for low-end PCs)", 10,
-     327, 177, 10},
-};
-
-constexpr int kDialogWidthDu = 321;
-constexpr int kDialogHeightDu = 364;
-// Height of a closed drop-down list: the height of an edit.
-constexpr int kDropListHeightDu = 12;
 
 const char kSensorPageHint[] =
     "Drag mouse to rotate, press Ctrl and drag to zoom.              OpenGL: ";
@@ -108,75 +45,6 @@ const char* const kHelpTexts[] = {
     "3. Select your magnetometer model: Generic (two degrees of freedom) or Orlan (one degree).",
     "4. Press \"Next\" or \"Solution\" button to see suggested sensor orientation",
 };
-
-// The instruction box is two lines high; a longer text gets a smaller font
-// (down to 8 pixels) rather than losing its last words. The tool tip holds
-// the details when there are any, else what still does not fit.
-void FitTextToBox(QLabel* label, const QFont& font, const std::string& details)
-{
-    QFont fitted = font;
-    label->setFont(fitted);
-    while (fitted.pixelSize() > 8 && label->heightForWidth(label->width()) > label->height()) {
-        fitted.setPixelSize(fitted.pixelSize() - 1);
-        label->setFont(fitted);
-    }
-    if (!details.empty())
-        label->setToolTip(FromSingleByte(details));
-    else
-        label->setToolTip(label->heightForWidth(label->width()) > label->height() ? label->text() : QString());
-}
-
-// The status line is one line: the map's read-out is longer than the line
-// is wide in many fonts, and wrapped its end would fall below the line. A
-// smaller font (down to 8 pixels) keeps it whole; what still does not fit is
-// in the tool tip.
-void FitStatusLine(QLabel* label, const QFont& font)
-{
-    const int room = label->contentsRect().width() - 2 * label->margin();
-    const QStringList lines = label->text().split(QLatin1Char('\n'));
-    const auto widest = [&](const QFont& f) {
-        const QFontMetrics metrics(f);
-        int width = 0;
-        for (const QString& line : lines)
-            width = std::max(width, metrics.horizontalAdvance(line));
-        return width;
-    };
-    QFont fitted = font;
-    while (fitted.pixelSize() > 8 && widest(fitted) > room)
-        fitted.setPixelSize(fitted.pixelSize() - 1);
-    label->setFont(fitted);
-    label->setToolTip(widest(fitted) > room ? label->text() : QString());
-}
-
-// The number at the start of an edit's text, as "%lf" reads it, with two
-// exceptions. A comma between two digits is the decimal point: under a
-// German locale a user naturally types "48,15", and reading it as 48 would
-// put the site 17 km off without a word (the dialog itself always writes
-// "."). And a value that is not finite ("nan", "inf", "1e999") counts as no
-// number: it would hide the sensor in the 3-D view and reach the settings
-// file; so does one beyond limit (an angle beyond a whole turn, "1e300",
-// would garble the diagram and the settings file). value is untouched when
-// there is no number.
-bool ReadEditNumber(std::string text, double& value, double limit = HUGE_VAL)
-{
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-        if (text[i] == ',' && digit(text[i - 1]) && digit(text[i + 1])) {
-            text[i] = '.';
-            break;
-        }
-    }
-    double v = 0;
-    if (!ScanDouble(text, v) || !std::isfinite(v) || !WithinLimit(v, limit))
-        return false;
-    value = v;
-    return true;
-}
-
-int ComboIndex(int value, const QComboBox* combo)
-{
-    return value >= 0 && value < combo->count() ? value : -1;
-}
 
 } // namespace
 
@@ -190,100 +58,13 @@ CTyloDlg::CTyloDlg(DialogStartup startup, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     CreateControls();
+    ConnectControls();
 }
 
 CTyloDlg::~CTyloDlg() = default;
 
-void CTyloDlg::CreateControls()
+void CTyloDlg::ConnectControls()
 {
-    setFont(DialogFont());
-    setFixedSize(DialogUnitsToPixels(0, 0, kDialogWidthDu, kDialogHeightDu).size());
-
-    QWidget* previousTabStop = nullptr;
-    QLineEdit* previousEdit = nullptr;
-    for (const ControlTemplate& t : kTemplate) {
-        const QString text = QString::fromLatin1(t.text);
-        QRect place = DialogUnitsToPixels(t.x, t.y, t.width, t.height);
-        QWidget* control = nullptr;
-        bool tabStop = false;
-        switch (t.kind) {
-        case Kind::DefaultButton:
-        case Kind::Button: {
-            auto* button = new QPushButton(text, this);
-            button->setDefault(t.kind == Kind::DefaultButton);
-            control = button;
-            tabStop = true;
-            break;
-        }
-        case Kind::SunkenText:
-        case Kind::Text: {
-            auto* label = new QLabel(text, this);
-            label->setTextFormat(Qt::PlainText);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            if (t.kind == Kind::SunkenText) {
-                label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-                // The text starts at the frame, as in a sunken static control.
-                label->setIndent(0);
-                label->setWordWrap(t.id != CTyloDlg::IDC_STATUS);
-            } else {
-                // Each label ends a few units before its edit or list: let a
-                // font wider than the template's show the whole text there
-                // rather than cut off its colon.
-                place.setWidth(std::max(place.width(), label->sizeHint().width()));
-            }
-            control = label;
-            break;
-        }
-        case Kind::Tabs:
-            m_tab = new CTabControl(this);
-            control = m_tab;
-            break;
-        case Kind::Edit:
-        case Kind::ReadOnlyEdit:
-            previousEdit = new QLineEdit(this);
-            previousEdit->setReadOnly(t.kind == Kind::ReadOnlyEdit);
-            control = previousEdit;
-            tabStop = true;
-            break;
-        case Kind::UpDown: {
-            auto* upDown = new CUpDown(this);
-            upDown->setGeometry(place);
-            upDown->SetBuddy(previousEdit);
-            m_controls.insert(t.id, upDown);
-            continue;
-        }
-        case Kind::Group:
-            control = new QGroupBox(text, this);
-            break;
-        case Kind::DropList: {
-            auto* combo = new QComboBox(this);
-            combo->addItems(text.split(QLatin1Char('\n')));
-            combo->setMaxVisibleItems(combo->count());
-            place.setHeight(DialogUnitsToPixels(0, 0, 0, kDropListHeightDu).height());
-            control = combo;
-            tabStop = true;
-            break;
-        }
-        case Kind::CheckBox:
-            control = new QCheckBox(text, this);
-            // Nothing lies to its right: let a wider font show the whole text.
-            place.setWidth(std::max(place.width(), control->sizeHint().width()));
-            tabStop = true;
-            break;
-        }
-        control->setGeometry(place);
-        if (tabStop) {
-            control->setFocusPolicy(Qt::StrongFocus);
-            if (previousTabStop)
-                setTabOrder(previousTabStop, control);
-            previousTabStop = control;
-        } else {
-            control->setFocusPolicy(Qt::NoFocus);
-        }
-        if (t.id)
-            m_controls.insert(t.id, control);
-    }
-
     auto button = [this](int id) { return static_cast<QPushButton*>(GetDlgItem(id)); };
     auto edit = [this](int id) { return static_cast<QLineEdit*>(GetDlgItem(id)); };
     auto combo = [this](int id) { return static_cast<QComboBox*>(GetDlgItem(id)); };
@@ -304,6 +85,7 @@ void CTyloDlg::CreateControls()
             &CTyloDlg::OnSimplifyClicked);
     connect(m_tab, &CTabControl::SelChange, this, &CTyloDlg::OnTabSelChange);
 }
+
 
 QWidget* CTyloDlg::GetDlgItem(int id) const
 {
@@ -415,103 +197,6 @@ bool CTyloDlg::OnInitDialog()
     return true;
 }
 
-void CTyloDlg::FormatNumberTexts()
-{
-    m_longitudeText = FormatC("%.2lf", longitude);
-    m_latitudeText = FormatC("%.2lf", latitude);
-    m_headingText = FormatC("%lg", heading);
-    m_rotationText = FormatC("%lg", rotation);
-    m_tiltText = FormatC("%lg", tilt);
-}
-
-void CTyloDlg::ParseNumberTexts()
-{
-    // A text that does not begin with a number leaves its value as it was.
-    ReadEditNumber(m_longitudeText, longitude);
-    ReadEditNumber(m_latitudeText, latitude);
-    ReadEditNumber(m_headingText, heading, kAngleLimit);
-    ReadEditNumber(m_rotationText, rotation, kAngleLimit);
-    ReadEditNumber(m_tiltText, tilt, kAngleLimit);
-}
-
-void CTyloDlg::DoDataExchange(bool saveAndValidate)
-{
-    auto* status = static_cast<QLabel*>(GetDlgItem(IDC_STATUS));
-    auto* northSouth = static_cast<QComboBox*>(GetDlgItem(IDC_NORTH_SOUTH));
-    auto* eastWest = static_cast<QComboBox*>(GetDlgItem(IDC_EAST_WEST));
-    auto* modelYear = static_cast<QLineEdit*>(GetDlgItem(IDC_MODEL_YEAR));
-    auto* tiltLabel = static_cast<QLabel*>(GetDlgItem(IDC_TILT_LABEL));
-    auto* rotationLabel = static_cast<QLabel*>(GetDlgItem(IDC_ROTATION_LABEL));
-    auto* type = static_cast<QComboBox*>(GetDlgItem(IDC_SENSOR_TYPE));
-    auto* simplify = static_cast<QCheckBox*>(GetDlgItem(IDC_SIMPLIFY));
-    auto* help = static_cast<QLabel*>(GetDlgItem(IDC_HELP_TEXT));
-    const std::pair<int, std::string*> numbers[] = {
-        {IDC_TILT, &m_tiltText},         {IDC_HEADING, &m_headingText},
-        {IDC_LATITUDE, &m_latitudeText}, {IDC_LONGITUDE, &m_longitudeText},
-        {IDC_ROTATION, &m_rotationText},
-    };
-
-    if (saveAndValidate) {
-        m_statusText = ToSingleByte(status->text());
-        south = northSouth->currentIndex();
-        west = eastWest->currentIndex();
-        modelYearText = ToSingleByte(modelYear->text());
-        m_tiltLabel = ToSingleByte(tiltLabel->text());
-        m_rotationLabel = ToSingleByte(rotationLabel->text());
-        sensorType = type->currentIndex();
-        drawType = simplify->isChecked() ? 1 : 0;
-        m_helpText = ToSingleByte(help->text());
-        for (const auto& [id, text] : numbers)
-            *text = ToSingleByte(static_cast<QLineEdit*>(GetDlgItem(id))->text());
-    } else {
-        // What the dialog writes into its controls is no change of the inputs.
-        const auto write = [](QWidget* control, const auto& apply) {
-            const QSignalBlocker blocker(control);
-            apply();
-        };
-        write(status, [&] { status->setText(FromSingleByte(m_statusText)); });
-        FitStatusLine(status, font());
-        write(northSouth, [&] { northSouth->setCurrentIndex(ComboIndex(south, northSouth)); });
-        write(eastWest, [&] { eastWest->setCurrentIndex(ComboIndex(west, eastWest)); });
-        write(modelYear, [&] { modelYear->setText(FromSingleByte(modelYearText)); });
-        write(tiltLabel, [&] { tiltLabel->setText(FromSingleByte(m_tiltLabel)); });
-        write(rotationLabel, [&] { rotationLabel->setText(FromSingleByte(m_rotationLabel)); });
-        write(type, [&] { type->setCurrentIndex(ComboIndex(sensorType, type)); });
-        write(simplify, [&] { simplify->setChecked(drawType != 0); });
-        write(help, [&] { help->setText(FromSingleByte(m_helpText)); });
-        FitTextToBox(help, font(), m_helpDetails);
-        for (const auto& [id, text] : numbers) {
-            auto* numberEdit = static_cast<QLineEdit*>(GetDlgItem(id));
-            write(numberEdit, [&] { numberEdit->setText(FromSingleByte(*text)); });
-        }
-    }
-    ParseNumberTexts();
-}
-
-void CTyloDlg::ReadInputs()
-{
-    DoDataExchange(true);
-}
-
-void CTyloDlg::ShowInputs()
-{
-    FormatNumberTexts();
-    DoDataExchange(false);
-}
-
-void CTyloDlg::UpdateSensorControls()
-{
-    m_rotationLabel = "Rotation:";
-    m_tiltLabel = "Tilt angle:";
-    if (sensorType == 0 || sensorType == 1) {
-        for (int id : {IDC_ROTATION_LABEL, IDC_ROTATION, IDC_ROTATION_SPIN})
-            GetDlgItem(id)->show();
-        // The one-axis sensor has no tilt to set.
-        for (int id : {IDC_TILT_LABEL, IDC_TILT_SPIN, IDC_TILT})
-            GetDlgItem(id)->setVisible(sensorType == 0);
-    }
-    ShowInputs();
-}
 
 void CTyloDlg::UpdateHelpText()
 {

@@ -139,7 +139,10 @@ public:
     void OnAbout();
 
 private:
+    // Template 102's controls, laid out from dialog units (TyloDlgLayout.cpp),
+    // and their notifications wired to the handlers.
     void CreateControls();
+    void ConnectControls();
     void DoDataExchange(bool saveAndValidate);
     void FormatNumberTexts();
     void ParseNumberTexts();

@@ -6,7 +6,6 @@
 #include <QLoggingCategory>
 #include <QRect>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <string>
@@ -34,25 +33,6 @@ void SetDefaultGlSurfaceFormat();
 // is empty, the manual is not there, no viewer is set or found, or the
 // viewer cannot be started.
 bool OpenManual(const std::string& programFolder);
-
-// The command of a desktop entry's Exec value (the key's raw text) for one
-// file, as the freedesktop desktop entry rules expand it: escapes and
-// quoting resolved; %f, %F, %u and %U become the file (appended when the
-// line has none of them); %i becomes "--icon" and the icon; %c the name;
-// %k the entry's path; %% a percent sign; the deprecated codes go. False for
-// an empty command or an unterminated quote.
-struct DesktopEntry
-{
-    QString path; // the .desktop file
-    QString exec, icon, name;
-};
-bool ExpandDesktopExec(const DesktopEntry& entry, const QString& file, QStringList& command);
-
-// The .desktop file with the given desktop file id ("org.gnome.Evince.desktop")
-// in the applications folders of $XDG_DATA_HOME and $XDG_DATA_DIRS, the first
-// found, its Exec, Icon and Name read; false when there is none or it has no
-// Exec.
-bool FindDesktopEntry(const QString& desktopId, DesktopEntry& entry);
 
 // Dialog templates are laid out in dialog units of the 8-point dialog font at
 // 96 dpi: 1 unit is 1.5 pixels across and 1.625 pixels down, rounded as

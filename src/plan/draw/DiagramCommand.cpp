@@ -11,9 +11,11 @@
 #include "draw/common/PictureFile.h"
 #include "draw/maps/DrawDiagram.h"
 #include "plan/Commands.h"
+#include "plan/PlanField.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanWarnings.h"
-#include "plan/draw/PlanGui.h"
+#include "plan/draw/OffscreenGui.h"
+#include "plan/draw/PictureOptions.h"
 
 #include <QMarginsF>
 #include <QPageLayout>

@@ -1,18 +1,11 @@
 #pragma once
-// What the commands that draw pictures (map, diagram) share. They need Qt's
-// GUI layer for painting and fonts, but no display: they run on the
-// offscreen platform unless the user chose another.
+// The options of the commands that draw pictures (map, diagram): the file
+// the picture goes to and its size.
 
 #include "draw/common/PictureFile.h"
 #include "plan/PlanOptions.h"
 
 #include <QString>
-
-#include <functional>
-#include <string>
-
-// Makes a QGuiApplication for the life of run and returns run's result.
-int RunWithGuiApplication(int argc, char** argv, const std::function<int()>& run);
 
 // --out: a .png or .pdf file; anything else fails as a bad argument. A path
 // that cannot be replaced whole (a device, a FIFO, a folder, a symbolic
