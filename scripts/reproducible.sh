@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package built twice from one commit holds the same files: packs
 # the given build (made from this checkout), builds the package again from a
-# clone of the same commit at another path, under another time zone, locale
-# and umask, and compares the two packages' contents: every file's bytes,
-# mode, owner and link target, and the control files.
+# clone of the same commit at another path (the build folder where it lies
+# beside this checkout), under another time zone, locale and umask, and
+# compares the two packages' contents: every file's bytes, mode, owner and
+# link target, and the control files.
 #
 # Usage: scripts/reproducible.sh <build folder>
 # The checkout must hold no uncommitted change: the clone has only commits.
@@ -21,16 +22,17 @@ trap 'rm -rf "$work"' EXIT
 echo "== the package of $build"
 env -u SOURCE_DATE_EPOCH cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/one" >/dev/null
 echo "== the same commit built again in $work"
-git clone --quiet --no-hardlinks . "$work/source"
-git -C "$work/source" checkout --quiet "$(git rev-parse HEAD)"
+git clone --quiet --no-hardlinks . "$work/tylo"
+git -C "$work/tylo" checkout --quiet "$(git rev-parse HEAD)"
+again=$work/tylo/$(realpath --relative-to=. "$build")
 (
     umask 0077
     export TZ=Pacific/Kiritimati LC_ALL=de_DE.UTF-8
     unset SOURCE_DATE_EPOCH
-    cmake -S "$work/source" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    cmake -S "$work/tylo" -B "$again" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DTYLO_BUILD_TESTS=OFF -DTYLO_BUILD_BENCH=OFF >/dev/null
-    cmake --build "$work/build" -j "$jobs" >/dev/null
-    cpack -G DEB --config "$work/build/CPackConfig.cmake" -B "$work/two" >/dev/null
+    cmake --build "$again" -j "$jobs" >/dev/null
+    cpack -G DEB --config "$again/CPackConfig.cmake" -B "$work/two" >/dev/null
 )
 
 echo "== the two packages compared"
