@@ -1,6 +1,6 @@
 #include "dialog/AboutDlg.h"
 
-#include "dialog/BuildInfo.h"
+#include "common/BuildInfo.h"
 #include "platform/PlatformQt.h"
 #include "res/ApplicationIcon.h"
 
@@ -12,7 +12,7 @@
 CAboutDlg::CAboutDlg(QWidget* parent)
     : QDialog(parent),
       m_version(std::string("tylo Version ") + kTyloVersion),
-      m_notice(std::string("Field model WMM2025, built ") + kBuildDate)
+      m_notice(std::string("Field model WMM2025; released ") + kReleaseDate)
 {
     setWindowTitle(QStringLiteral("About tylo"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
