@@ -3,9 +3,11 @@
 #   1. the normal build's whole suite under Xvfb with Mesa, with the Debian
 #      package installed on this machine for real (CI runs as root on a
 #      machine of its own);
-#   2. the same suite again in a build with AddressSanitizer and
+#   2. the Debian package built again from the same commit, compared with
+#      the normal build's (scripts/reproducible.sh);
+#   3. the same suite again in a build with AddressSanitizer and
 #      UndefinedBehaviorSanitizer;
-#   3. the fuzz targets' corpora replayed (clang, sanitizers on).
+#   4. the fuzz targets' corpora replayed (clang, sanitizers on).
 # Called by the README's test command (and so by CI) after the packages are in.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +25,13 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTYLO_TEST_PACKA
 cmake --build build -j "$jobs"
 echo "== tests"
 "${xvfb[@]}" ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== the package built again from the same commit"
+if [ -z "$(git status --porcelain --untracked-files=no 2>/dev/null || echo no-checkout)" ]; then
+    scripts/reproducible.sh build
+else
+    echo "(not checked: this is no git checkout, or it has uncommitted changes, which a clone lacks)"
+fi
 
 echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTYLO_SANITIZE=address,undefined \

@@ -22,8 +22,8 @@ struct Command
     int (*run)(int argc, char** argv);
 };
 
-// The whole main of a tylo-plan program: --help anywhere writes usage; else
-// the command argv[1] names runs. An error ends it with one line on standard
+// The whole main of a tylo-plan program: --help anywhere writes usage,
+// --version anywhere the version; else the command argv[1] names runs. An error ends it with one line on standard
 // error, "tylo-plan: ...", and its exit code; the output is checked to its
 // close, so that a command succeeds only when everything it wrote arrived.
 int RunProgram(int argc, char** argv, const char* usage, const std::vector<Command>& commands);

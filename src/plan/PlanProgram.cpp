@@ -1,5 +1,7 @@
-#include "core/platform/Platform.h"
 #include "plan/Commands.h"
+
+#include "core/common/BuildInfo.h"
+#include "core/platform/Platform.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
 
@@ -14,13 +16,17 @@ int RunProgram(int argc, char** argv, const char* usage, const std::vector<Comma
     // must end in one line and exit 1, not in a kill half-way.
     IgnoreFileSizeLimitSignal();
     const std::string name = argc > 1 ? argv[1] : "";
-    bool help = name == "help";
-    for (int i = 1; i < argc; ++i)
+    bool help = name == "help", version = false;
+    for (int i = 1; i < argc; ++i) {
         help = help || std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0;
+        version = version || std::strcmp(argv[i], "--version") == 0;
+    }
     try {
         int code = 0;
         if (help) {
             WriteOutput(usage);
+        } else if (version) {
+            WriteOutput(VersionText("tylo-plan"));
         } else {
             const Command* command = nullptr;
             std::string names;

@@ -93,7 +93,7 @@ TEST_F(AppTest, EscapeEndsTheRunAndTheFileHoldsTheInputs)
 
 TEST_F(AppTest, TheLastInputsComeBackInTheDialog)
 {
-    std::system(("mkdir -p '" + TempPath("Brontel/tylo") + "'").c_str());
+    ASSERT_EQ(std::system(("mkdir -p '" + TempPath("Brontel/tylo") + "'").c_str()), 0);
     WriteText(SettingsPath(), "[SURVEY PARAMETERS]\nHEADING=12.3456\nLONGITUDE=12.5W\nLATITUDE=-10S\n"
                               "[SENSOR PARAMETERS]\nTYPE=1\nROTATION=30\nTILT=45\n[OPENGL]\nDRAW TYPE=1\n");
     Run([](CTyloDlg& dialog) {

@@ -3,6 +3,7 @@
 // window icon, and Copy... of a 3-D view that was never shown.
 #include "DialogFixture.h"
 
+#include "core/common/BuildInfo.h"
 #include "gui/dialog/AboutDlg.h"
 #include "gui/dialog/TabControl.h"
 #include "gui/maps/MagneticMap.h"
@@ -241,10 +242,7 @@ TEST_F(CommandsTest, AboutBoxFromF1AndTheContextMenu)
         EXPECT_EQ(qobject_cast<QLabel*>(about->GetDlgItem(CAboutDlg::IDC_VERSION))->text(),
                   "tylo Version 1.0");
         const QString notice = qobject_cast<QLabel*>(about->GetDlgItem(CAboutDlg::IDC_NOTICE))->text();
-        EXPECT_TRUE(QRegularExpression("^Field model WMM2025, built \\d{4}-\\d\\d-\\d\\d$")
-                        .match(notice)
-                        .hasMatch())
-            << notice.toStdString();
+        EXPECT_EQ(notice, QString("Field model WMM2025; released ") + kReleaseDate);
         bool hasIcon = false;
         for (const QLabel* label : about->findChildren<QLabel*>())
             hasIcon = hasIcon || !label->pixmap().isNull();

@@ -78,7 +78,8 @@ for d in libqt6widgets6 fonts-liberation xdg-utils libgl1-mesa-dri; do
     grep -q "$d" <<<"$depends" || fail "the package does not depend on $d: $depends"
 done
 contents=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/tylo ./usr/bin/tylo-plan ./usr/lib/tylo/tylo.pdf ./usr/lib/tylo/WMM.COF; do
+for f in ./usr/bin/tylo ./usr/bin/tylo-plan ./usr/share/doc/tylo/tylo.pdf ./usr/share/tylo/WMM.COF \
+         "./usr/lib/tylo/tylo.pdf -> ../../share/doc/tylo/tylo.pdf" "./usr/lib/tylo/WMM.COF -> ../../share/tylo/WMM.COF"; do
     grep -q " $f\$" <<<"$contents" || fail "the package lacks $f"
 done
 dpkg-deb -I "$deb" postinst | grep -q 'install -d -m 2775 -o root -g tylo /var/lib/Brontel/tylo' ||

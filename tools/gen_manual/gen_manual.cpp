@@ -15,8 +15,10 @@
 // it centred at its own pixel size (96 pixels per inch, at most the text
 // width) with the caption below it.
 //
-// Usage: tylo_gen_manual <source.md> <icon.png> <version> <output.pdf>
-// The output is written whole or not at all.
+// Usage: tylo_gen_manual <source.md> <icon.png> <version> <release date> <output.pdf>
+// The output is written whole or not at all, and two runs on the same input
+// give the same bytes: fonts in a fixed order, and the release's date
+// (YYYY-MM-DD, from CHANGELOG.md) as the document's date, not the clock's.
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +26,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
+#include <QHashSeed>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -399,6 +402,28 @@ void DrawTitlePage(QPainter& p, const QPdfWriter& writer, const QImage& icon, co
             QStringLiteral("Version %1   \u00b7   Field model WMM2025, valid 2025.0 to 2030.0").arg(version));
 }
 
+// Puts the release's date, midnight UTC, in place of the time the PDF writer
+// took from the clock, "/CreationDate (D:YYYYMMDDhhmmssZ)": the same number
+// of bytes, so the file's cross-reference offsets stay right. False when the
+// file cannot be read or written or holds no such date.
+bool StampDocumentDate(const QString& path, const QByteArray& date)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    static const QRegularExpression stamp(QStringLiteral("/CreationDate \\(D:\\d{14}Z\\)"));
+    const QRegularExpressionMatch match = stamp.match(QString::fromLatin1(bytes));
+    if (!match.hasMatch())
+        return false;
+    QByteArray digits = date;
+    digits.replace('-', "");
+    digits += "000000";
+    const qsizetype at = match.capturedStart() + qsizetype(sizeof("/CreationDate (D:") - 1);
+    bytes.replace(at, digits.size(), digits);
+    return file.seek(0) && file.write(bytes) == bytes.size() && file.flush();
+}
+
 // The contents, as many pages as they take; returns the number of pages.
 // bodyStart is the page number (1-based) of the body's first page.
 int DrawContents(QPdfWriter* writer, QPainter* p, const std::vector<Heading>& headings, int bodyStart,
@@ -468,15 +493,22 @@ int main(int argc, char** argv)
 {
     // No display is needed: the offscreen platform gives fonts and painting.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The PDF writer keeps its fonts in a hash: with a fixed seed they are
+    // written in the same order on every run. The writer stamps the document
+    // with the clock's time in the local zone, in UTC a date of fixed length,
+    // which StampDocumentDate then replaces.
+    QHashSeed::setDeterministicGlobalSeed();
+    qputenv("TZ", "UTC");
     QGuiApplication app(argc, argv);
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: tylo_gen_manual <source.md> <icon.png> <version> <output.pdf>\n");
+    if (argc != 6 || !QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d$")).match(QString::fromLatin1(argv[4])).hasMatch()) {
+        std::fprintf(stderr, "usage: tylo_gen_manual <source.md> <icon.png> <version> <YYYY-MM-DD> <output.pdf>\n");
         return 2;
     }
     const QString sourcePath = QString::fromLocal8Bit(argv[1]);
     const QImage icon(QString::fromLocal8Bit(argv[2]));
     const QString version = QString::fromLocal8Bit(argv[3]);
-    const QString output = QString::fromLocal8Bit(argv[4]);
+    const QByteArray releaseDate(argv[4]);
+    const QString output = QString::fromLocal8Bit(argv[5]);
     LoadFonts();
 
     QFile source(sourcePath);
@@ -510,7 +542,8 @@ int main(int argc, char** argv)
 
             QPainter painter;
             if (painter.begin(&writer)) {
-                DrawTitlePage(painter, writer, icon, version);
+                DrawTitlePage(painter, writer, icon,
+                              version + QStringLiteral(" (%1)").arg(QString::fromLatin1(releaseDate)));
                 writer.newPage();
                 DrawContents(&writer, &painter, headings, bodyStart, pageHeight);
                 QString chapter;
@@ -527,6 +560,7 @@ int main(int argc, char** argv)
             }
         }
     }
+    ok = ok && StampDocumentDate(partial, releaseDate);
     if (!ok || !QFileInfo(partial).size() ||
         (QFile::exists(output) && !QFile::remove(output)) || !QFile::rename(partial, output)) {
         QFile::remove(partial);

@@ -1,7 +1,7 @@
 #include "gui/dialog/AboutDlg.h"
 
+#include "core/common/BuildInfo.h"
 #include "draw/common/SingleByteText.h"
-#include "gui/dialog/BuildInfo.h"
 #include "gui/platform/PlatformQt.h"
 #include "gui/res/ApplicationIcon.h"
 
@@ -13,7 +13,7 @@
 CAboutDlg::CAboutDlg(QWidget* parent)
     : QDialog(parent),
       m_version(std::string("tylo Version ") + kTyloVersion),
-      m_notice(std::string("Field model WMM2025, built ") + kBuildDate)
+      m_notice(std::string("Field model WMM2025; released ") + kReleaseDate)
 {
     setWindowTitle(QStringLiteral("About tylo"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -20,7 +20,7 @@ public:
 
     // "tylo Version " and the project's version.
     std::string m_version;
-    // "Field model WMM2025, built " and the build date (YYYY-MM-DD).
+    // "Field model WMM2025; released " and the release's date (YYYY-MM-DD).
     std::string m_notice;
 
     // The control with the given id of template 100, or nullptr.
