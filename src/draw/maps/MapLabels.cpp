@@ -111,7 +111,6 @@ private:
     std::vector<std::vector<Entry>> m_cells;
 };
 
-
 QPolygonF BoxPolygon(QPointF centre, double angle, double halfWidth, double halfHeight)
 {
     const double a = angle * M_PI / 180, ca = std::cos(a), sa = std::sin(a);

@@ -86,7 +86,6 @@ void CTyloDlg::ConnectControls()
     connect(m_tab, &CTabControl::SelChange, this, &CTyloDlg::OnTabSelChange);
 }
 
-
 QWidget* CTyloDlg::GetDlgItem(int id) const
 {
     switch (id) {
@@ -196,7 +195,6 @@ bool CTyloDlg::OnInitDialog()
     DoDataExchange(false);
     return true;
 }
-
 
 void CTyloDlg::UpdateHelpText()
 {
