@@ -1,8 +1,8 @@
 // The survey plan's mounting search, in the process and as tylo-plan runs it
 // whole (start, model, search, output), the latter against the goal of 20 ms
 // for four headings.
-#include "solutions/MountingSearch.h"
-#include "solutions/Sensor.h"
+#include "core/solutions/MountingSearch.h"
+#include "core/solutions/Sensor.h"
 
 #include <benchmark/benchmark.h>
 

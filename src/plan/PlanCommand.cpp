@@ -5,19 +5,21 @@
 // the mounting whose worst line is best, and shows what it gains over the
 // table's.
 
-#include "common/InputLimits.h"
-#include "common/NumberText.h"
-#include "maps/SignalModel.h"
+#include "core/common/InputLimits.h"
+#include "core/common/NumberText.h"
+#include "core/maps/Geodesy.h"
+#include "core/solutions/MountingSearch.h"
+#include "core/solutions/Recommendation.h"
+#include "core/solutions/Sensor.h"
+#include "core/solutions/SignalModel.h"
+#include "core/solutions/Solutions.h"
 #include "plan/Commands.h"
 #include "plan/PlanCsv.h"
+#include "plan/PlanField.h"
 #include "plan/PlanJson.h"
-#include "plan/PlanMounting.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
 #include "plan/PlanWarnings.h"
-#include "solutions/MountingSearch.h"
-#include "solutions/Sensor.h"
-#include "solutions/Solutions.h"
 
 #include <cstdio>
 
@@ -45,14 +47,12 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
         Fail("missing --heading");
     for (double heading : headings)
         RequireWithin("--heading", heading, kAngleLimit);
-    auto year = options.Number("--year");
+    const double year = ModelYearOption(options);
     const MagneticModel model = LoadModel(options);
     const CSolutions solutions = LoadSolutions(options);
-    if (!year)
-        year = DefaultModelYear();
 
     // The site on the ellipsoid, as the SOLUTION command takes it.
-    const auto [e, warnings] = EvaluateSite(model, *year, lon, lat, 0.0);
+    const auto [e, warnings] = EvaluateSite(model, year, lon, lat, 0.0);
     std::vector<SurveyLine> lines;
     for (double h : headings)
         lines.push_back({e.declination, e.inclination, h});
@@ -163,7 +163,7 @@ int PlanCsv(const Options& options, const PlanRules& rules)
         case MidpointResult::AtPole:
             Fail(table.Where() + "the line's midpoint is at a geographic pole, where no heading is defined");
         }
-        const GeomagneticElements e = field.At(year, mid.longitude, mid.latitude, 0.0, table.Line());
+        const GeomagneticElements e = FieldAt(field, year, mid.longitude, mid.latitude, 0.0, table.Line());
         const std::vector<ModelWarning> warnings = ModelWarnings(model, year, 0.0, e.H);
         rowsWarned += !warnings.empty();
         rows.push_back({table.RowText(), WarningCell(warnings, table.Separator())});

@@ -1,6 +1,7 @@
 #include "plan/Commands.h"
-#include "common/BuildInfo.h"
-#include "platform/Platform.h"
+
+#include "core/common/BuildInfo.h"
+#include "core/platform/Platform.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
 

@@ -8,6 +8,7 @@
 // program of their own, tylo-plan-draw, that this one runs for them: loading
 // Qt would cost the other commands most of their time.
 
+#include "core/platform/Platform.h"
 #include "plan/Commands.h"
 #include "plan/PlanOptions.h"
 

@@ -42,7 +42,7 @@ grep -q '"usable": 1' <<<"$out" || fail "tylo-plan solve gave: $out"
 # the map of 2027.5 at its shipped size is the picture the window shows.
 if [ -x "$build/bin/tylo-plan-draw" ]; then
     "$prefix/bin/tylo-plan" map --element inclination --year 2027.5 --out map.png
-    "$build/bin/tylo_test_same_picture" map.png "$source/src/res/maps/inclination.png" ||
+    "$build/bin/tylo_test_same_picture" map.png "$source/src/gui/res/maps/inclination.png" ||
         fail "tylo-plan map did not draw the inclination map"
 fi
 

@@ -3,8 +3,8 @@
 // unwritable files without leaving anything behind.
 #include "PlanRun.h"
 #include "TestFiles.h"
-#include "common/NumberText.h"
-#include "maps/DrawDiagram.h"
+#include "core/common/NumberText.h"
+#include "draw/maps/DrawDiagram.h"
 #include "reference/ReferenceField.h"
 #include "reference/ReferenceSignal.h"
 

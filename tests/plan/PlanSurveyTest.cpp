@@ -1,7 +1,7 @@
 // tylo-plan plan (one mounting for a whole survey) and the model's warnings
 // in every command.
 #include "PlanRun.h"
-#include "common/NumberText.h"
+#include "core/common/NumberText.h"
 #include "reference/ReferenceField.h"
 #include "reference/ReferenceSignal.h"
 

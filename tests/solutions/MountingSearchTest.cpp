@@ -1,10 +1,11 @@
 // The one mounting for a survey plan, measured against a brute-force search
 // that scores mountings with the signal worked out on its own
 // (reference/ReferenceSignal.h), not with the search's WorstSignal.
-#include "solutions/MountingSearch.h"
+#include "core/maps/Geodesy.h"
+#include "core/solutions/MountingSearch.h"
 
+#include "core/solutions/Sensor.h"
 #include "reference/ReferenceSignal.h"
-#include "solutions/Sensor.h"
 
 #include <gtest/gtest.h>
 
