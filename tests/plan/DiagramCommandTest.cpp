@@ -1,6 +1,7 @@
 // tylo-plan diagram: the picture and the page it writes, the mounting it
 // draws without --tilt and --rotation, and how it refuses bad arguments and
 // unwritable files without leaving anything behind.
+#include "GuiApplication.h"
 #include "PlanRun.h"
 #include "TestFiles.h"
 #include "core/common/NumberText.h"
@@ -9,7 +10,6 @@
 #include "reference/ReferenceSignal.h"
 
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
+using plantest::NeedGuiApplication;
 using plantest::PlanRun;
 using plantest::RunPlan;
 
@@ -95,21 +96,6 @@ double PlotEdge(const QImage& picture, int bearing)
             edge = d;
     }
     return edge;
-}
-
-// The Qt application that drawing text needs, on the offscreen platform.
-// It lives as long as the process: Qt's own clean-up at exit expects it
-// alive.
-void NeedGuiApplication()
-{
-    if (QGuiApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "test_plan_diagram";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication* application = new QGuiApplication(argc, argv);
-    (void)application;
 }
 
 // Whether the picture holds the line of text exactly as the diagram writes

@@ -15,6 +15,10 @@ namespace {
 
 constexpr double kToRadians = M_PI / 180.0;
 
+// The colour scale's bar and ticks, in hundredths of the picture.
+constexpr double kBarHeight = 3.2;
+constexpr double kScaleTick = 1.0;
+
 QColor ToQColor(const DiagramColour& c)
 {
     return QColor(c.red, c.green, c.blue);
@@ -48,17 +52,20 @@ QPainterPath Sector(const QPointF& centre, double r, double from, double to)
     return path;
 }
 
-// Text wrapped within width, top-left at (x, y); returns its height.
-double TextBlock(QPainter& painter, const QFont& font, double x, double y, double width, const std::string& text,
-                 bool draw = true)
+constexpr int kWrapped = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+
+// The height of text wrapped within width.
+double TextHeight(const QFont& font, double width, const std::string& text)
 {
-    const QRectF box(x, y, width, 1e6);
-    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    return QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 1e6), kWrapped, FromSingleByte(text)).height();
+}
+
+// Text wrapped within width, top-left at (x, y); returns its height.
+double TextBlock(QPainter& painter, const QFont& font, double x, double y, double width, const std::string& text)
+{
     painter.setFont(font);
-    const QRectF used = painter.boundingRect(box, flags, FromSingleByte(text));
-    if (draw)
-        painter.drawText(box, flags, FromSingleByte(text));
-    return used.height();
+    painter.drawText(QRectF(x, y, width, 1e6), kWrapped, FromSingleByte(text));
+    return TextHeight(font, width, text);
 }
 
 void ArrowHead(QPainter& painter, const QPointF& from, const QPointF& tip, double size, const QColor& colour)
@@ -93,7 +100,63 @@ std::string BearingLabel(int bearing, char degreeSign)
     }
 }
 
+// Where everything goes in an area: sizes follow u, a hundredth of the
+// area's width (or of 0.8 its height, when that is smaller).
+struct Layout
+{
+    double u = 0, margin = 0, left = 0, width = 0;
+    QFont titleFont, textFont, boldFont;
+    double lineHeight = 0, gap = 0;
+    double titleTop = 0;
+    double majorTick = 0, minorTick = 0, labelSpace = 0; // outside the ring
+    QPointF centre;
+    double radius = 0;
+    double legendTop = 0;
+};
+
+Layout LayOut(const QRectF& area, const AzimuthRoseTexts& texts)
+{
+    Layout l;
+    const double u = l.u = std::min(area.width(), 0.8 * area.height()) / 100;
+    l.margin = 3 * u;
+    l.left = area.left() + l.margin;
+    l.width = area.width() - 2 * l.margin;
+    l.titleFont = Font(4.6 * u, true);
+    l.textFont = Font(3.2 * u);
+    l.boldFont = Font(3.2 * u, true);
+    const QFontMetricsF metrics(l.textFont);
+    l.lineHeight = metrics.height();
+    l.gap = 1.8 * u;
+    l.titleTop = area.top() + l.margin;
+    const double titleHeight = TextHeight(l.titleFont, l.width, texts.title) +
+                               TextHeight(l.textFont, l.width, texts.conditions) +
+                               TextHeight(l.textFont, l.width, texts.lines) + 1.5 * u;
+    // The legend under the compass is measured first: the compass takes what
+    // is left.
+    const double legendHeight = TextHeight(l.boldFont, l.width, texts.usable) + l.gap +
+                                TextHeight(l.textFont, l.width, texts.scale) + 0.6 * u + kBarHeight * u +
+                                kScaleTick * u + l.lineHeight + TextHeight(l.textFont, l.width, texts.threshold) +
+                                l.gap + l.lineHeight;
+    // Ticks every 10 degrees outside the ring, labels every 30.
+    l.majorTick = 1.8 * u;
+    l.minorTick = 1.0 * u;
+    l.labelSpace =
+        l.majorTick + 0.8 * u + std::max(metrics.horizontalAdvance(QStringLiteral("330\xB0")), metrics.height());
+    const double top = l.titleTop + titleHeight;
+    l.radius = std::max(u, std::min(l.width / 2 - l.labelSpace,
+                                    (area.bottom() - l.margin - top - legendHeight - 2 * l.gap) / 2 - l.labelSpace));
+    l.centre = QPointF(area.left() + area.width() / 2, top + l.labelSpace + l.radius);
+    l.legendTop = l.centre.y() + l.radius + l.labelSpace + l.gap;
+    return l;
+}
+
 } // namespace
+
+AzimuthRoseCompass RoseCompassIn(const QRectF& area, const AzimuthRoseInputs& inputs)
+{
+    const Layout l = LayOut(area, RoseTexts(inputs));
+    return {l.centre, l.radius};
+}
 
 void DrawAzimuthRose(QPainter& painter, const QRectF& area, const AzimuthRoseInputs& in)
 {
@@ -104,40 +167,19 @@ void DrawAzimuthRose(QPainter& painter, const QRectF& area, const AzimuthRoseInp
     painter.fillRect(area, ToQColor(in.look.backColour));
     painter.setClipRect(area);
 
-    const double u = std::min(area.width(), 0.8 * area.height()) / 100; // one hundredth of the picture
-    const double margin = 3 * u;
-    const double left = area.left() + margin, width = area.width() - 2 * margin;
-    const QFont titleFont = Font(4.6 * u, true), textFont = Font(3.2 * u), boldFont = Font(3.2 * u, true);
-    const double lineHeight = QFontMetricsF(textFont).height();
+    const Layout l = LayOut(area, texts);
+    const double u = l.u, left = l.left, width = l.width, radius = l.radius, gap = l.gap;
+    const QPointF centre = l.centre;
+    const QFontMetricsF metrics(l.textFont);
     const QColor ink = ToQColor(in.look.ringColour);
     const QColor north = ToQColor(in.look.northColour);
     painter.setPen(ink);
 
     // The title: where, for what, for which lines.
-    double y = area.top() + margin;
-    y += TextBlock(painter, titleFont, left, y, width, texts.title);
-    y += TextBlock(painter, textFont, left, y, width, texts.conditions);
-    y += TextBlock(painter, textFont, left, y, width, texts.lines);
-    y += 1.5 * u;
-
-    // The legend under the compass, measured first: the compass takes what
-    // is left.
-    const double gap = 1.8 * u, barHeight = 3.2 * u, tickLength = 1.0 * u;
-    const double usableHeight = TextBlock(painter, boldFont, left, 0, width, texts.usable, false);
-    const double scaleHeight = TextBlock(painter, textFont, left, 0, width, texts.scale, false);
-    const double thresholdHeight = TextBlock(painter, textFont, left, 0, width, texts.threshold, false);
-    const double legendHeight = usableHeight + gap + scaleHeight + 0.6 * u + barHeight + tickLength + lineHeight +
-                                thresholdHeight + gap + lineHeight;
-
-    // The compass: ticks every 10 degrees outside the ring, labels every 30.
-    const QFontMetricsF metrics(textFont);
-    const double majorTick = 1.8 * u, minorTick = 1.0 * u;
-    const double labelSpace = majorTick + 0.8 * u + std::max(metrics.horizontalAdvance(QStringLiteral("330\xB0")),
-                                                             metrics.height());
-    const double radius =
-        std::max(u, std::min(width / 2 - labelSpace,
-                             (area.bottom() - margin - y - legendHeight - 2 * gap) / 2 - labelSpace));
-    const QPointF centre(area.left() + area.width() / 2, y + labelSpace + radius);
+    double y = l.titleTop;
+    y += TextBlock(painter, l.titleFont, left, y, width, texts.title);
+    y += TextBlock(painter, l.textFont, left, y, width, texts.conditions);
+    TextBlock(painter, l.textFont, left, y, width, texts.lines);
 
     // Each azimuth and its reverse in its colour: runs of one colour as one
     // sector, so that no seam shows between equal neighbours.
@@ -147,10 +189,16 @@ void DrawAzimuthRose(QPainter& painter, const QRectF& area, const AzimuthRoseInp
     };
     if (n > 0) {
         const double step = 180.0 / n; // degrees per row
-        int start = 0;
         const auto colourAt = [&](int i) { return ToQColor(AzimuthColour(in, rowAt(i))); };
-        for (int i = 1; i <= 2 * n; ++i) {
-            if (i < 2 * n && colourAt(i) == colourAt(start))
+        // Runs begin where the colour changes, so that none is cut at north.
+        int first = 0;
+        while (first < n && colourAt(first) == colourAt(first - 1))
+            ++first;
+        if (first == n)
+            first = 0; // one colour all round
+        int start = first;
+        for (int i = first + 1; i <= first + 2 * n; ++i) {
+            if (i < first + 2 * n && colourAt(i) == colourAt(start))
                 continue;
             const QColor colour = colourAt(start);
             painter.setPen(QPen(colour, 0.15 * u));
@@ -177,12 +225,12 @@ void DrawAzimuthRose(QPainter& painter, const QRectF& area, const AzimuthRoseInp
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(ink, 0.25 * u));
     painter.drawEllipse(centre, radius, radius);
-    painter.setFont(textFont);
+    painter.setFont(l.textFont);
     for (int bearing = 0; bearing < 360; bearing += 10) {
         const bool major = bearing % 30 == 0;
         painter.setPen(QPen(ink, (major ? 0.3 : 0.2) * u, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(OnBearing(centre, radius, bearing),
-                         OnBearing(centre, radius + (major ? majorTick : minorTick), bearing));
+                         OnBearing(centre, radius + (major ? l.majorTick : l.minorTick), bearing));
         if (!major)
             continue;
         const QString label = FromSingleByte(BearingLabel(bearing, in.degreeSign));
@@ -190,26 +238,27 @@ void DrawAzimuthRose(QPainter& painter, const QRectF& area, const AzimuthRoseInp
         // The label's box just touches the circle beyond the tick.
         const double s = std::fabs(std::sin(bearing * kToRadians)), c = std::fabs(std::cos(bearing * kToRadians));
         const double reach = std::min(s > 1e-9 ? size.width() / 2 / s : 1e9, c > 1e-9 ? size.height() / 2 / c : 1e9);
-        const QPointF at = OnBearing(centre, radius + majorTick + 0.6 * u + reach, bearing);
+        const QPointF at = OnBearing(centre, radius + l.majorTick + 0.6 * u + reach, bearing);
         painter.setPen(ink);
         painter.drawText(QRectF(at.x() - size.width() / 2, at.y() - size.height() / 2, size.width(), size.height()),
                          Qt::AlignCenter, label);
     }
 
     // Magnetic north.
-    const QPointF tip = OnBearing(centre, radius + majorTick, in.declination);
+    const QPointF tip = OnBearing(centre, radius + l.majorTick, in.declination);
     painter.setPen(QPen(north, 0.5 * u, Qt::SolidLine, Qt::FlatCap));
-    painter.drawLine(centre, OnBearing(centre, radius + majorTick - 2.4 * u, in.declination));
+    painter.drawLine(centre, OnBearing(centre, radius + l.majorTick - 2.4 * u, in.declination));
     ArrowHead(painter, centre, tip, 1.4 * u, north);
     painter.setPen(Qt::NoPen);
     painter.setBrush(ink);
     painter.drawEllipse(centre, 0.6 * u, 0.6 * u);
 
     // The legend: the answer in words, the colour scale, magnetic north.
-    y = centre.y() + radius + labelSpace + gap;
+    y = l.legendTop;
     painter.setPen(ink);
-    y += TextBlock(painter, boldFont, left, y, width, texts.usable) + gap;
-    y += TextBlock(painter, textFont, left, y, width, texts.scale) + 0.6 * u;
+    y += TextBlock(painter, l.boldFont, left, y, width, texts.usable) + gap;
+    y += TextBlock(painter, l.textFont, left, y, width, texts.scale) + 0.6 * u;
+    const double barHeight = kBarHeight * u, tickLength = kScaleTick * u, lineHeight = l.lineHeight;
     const double barWidth = std::min(width, 70 * u);
     const int strips = 140;
     for (int i = 0; i < strips; ++i) {
@@ -242,14 +291,14 @@ void DrawAzimuthRose(QPainter& painter, const QRectF& area, const AzimuthRoseInp
         scaleTick(1, QStringLiteral("1"), Qt::AlignRight);
     scaleTick(usableSignal, threshold, usableSignal <= 0 ? Qt::AlignLeft : usableSignal >= 1 ? Qt::AlignRight : Qt::AlignHCenter);
     y = ticksY + tickLength + lineHeight;
-    y += TextBlock(painter, textFont, left, y, width, texts.threshold) + gap;
+    y += TextBlock(painter, l.textFont, left, y, width, texts.threshold) + gap;
 
     const double arrowLength = 6 * u, rowMiddle = y + lineHeight / 2;
     painter.setPen(QPen(north, 0.5 * u, Qt::SolidLine, Qt::FlatCap));
     painter.drawLine(QPointF(left, rowMiddle), QPointF(left + arrowLength - 2.4 * u, rowMiddle));
     ArrowHead(painter, QPointF(left, rowMiddle), QPointF(left + arrowLength, rowMiddle), 1.4 * u, north);
     painter.setPen(ink);
-    TextBlock(painter, textFont, left + arrowLength + 1.5 * u, y, width - arrowLength - 1.5 * u, texts.north);
+    TextBlock(painter, l.textFont, left + arrowLength + 1.5 * u, y, width - arrowLength - 1.5 * u, texts.north);
     painter.restore();
 }
 

@@ -5,6 +5,7 @@
 #include "core/maps/AzimuthRose.h"
 
 #include <QImage>
+#include <QPointF>
 
 class QPainter;
 class QRectF;
@@ -24,6 +25,15 @@ constexpr int kRosePictureHeight = 1000;
 // stands under the title, centred across. Needs a QGuiApplication for its
 // font.
 void DrawAzimuthRose(QPainter& painter, const QRectF& area, const AzimuthRoseInputs& inputs);
+
+// Where DrawAzimuthRose puts the compass in area: its centre and the
+// radius of its ring, pixels.
+struct AzimuthRoseCompass
+{
+    QPointF centre;
+    double radius = 0;
+};
+AzimuthRoseCompass RoseCompassIn(const QRectF& area, const AzimuthRoseInputs& inputs);
 
 // The rose in a 32-bit picture of width x height pixels; null when the
 // memory for it cannot be had.
