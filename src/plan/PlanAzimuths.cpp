@@ -26,14 +26,12 @@ SiteSweep SweepAtSite(const Options& options)
 int ReportSweep(const SiteSweep& sweep)
 {
     const std::vector<AzimuthRange> ranges = UsableRanges(sweep.rows);
-    const std::string lines = PatternText(sweep.rules.pattern);
     if (ranges.empty()) {
-        std::fprintf(stderr, "tylo-plan: no line azimuth has a usable mounting for %s at this site for the %s sensor\n",
-                     lines.c_str(), SensorName(sweep.rules.sensorType));
+        std::fprintf(stderr, "tylo-plan: no line azimuth has a usable mounting for the %s sensor at this site%s\n",
+                     SensorName(sweep.rules.sensorType), sweep.rules.pattern.size() > 1 ? " with tie-lines" : "");
         return kExitNoSolution;
     }
-    std::fprintf(stderr, "tylo-plan: usable line azimuths for %s: %s, each line both ways\n", lines.c_str(),
-                 RangesText(ranges, " deg").c_str());
+    std::fprintf(stderr, "tylo-plan: usable line azimuths: %s\n", RangesText(ranges, " deg").c_str());
     return 0;
 }
 
@@ -55,19 +53,17 @@ void ReportUsableAzimuths(const MagneticModel& model, double year, double longit
     const bool oneDirection = rules.pattern.size() == 1;
     const bool any = ranges.size() == 1 && ranges.front().first == 0 && ranges.front().last == kSweptAzimuths - 1;
     std::string text;
-    if (ranges.empty())
-        text = oneDirection ? FormatC("no line azimuth has a usable mounting for the %s sensor ", SensorName(sensorType)) +
-                                  where
-                            : FormatC("these line directions have no usable mounting for the %s sensor ",
-                                      SensorName(sensorType)) +
-                                  where + ", however they are turned";
+    if (ranges.empty() && oneDirection)
+        text = FormatC("no line azimuth has a usable mounting for the %s sensor ", SensorName(sensorType)) + where;
+    else if (ranges.empty())
+        text = FormatC("these headings have no usable mounting for the %s sensor ", SensorName(sensorType)) + where +
+               ", however they are turned";
     else if (oneDirection)
-        text = "lines at " + RangesText(ranges, " deg") + " have a usable mounting " + where + ", each line both ways";
+        text = "lines at " + RangesText(ranges, " deg") + " would have a usable mounting " + where;
     else if (any)
-        text = "these line directions have a usable mounting " + where + " however they are turned together";
+        text = "these headings would have a usable mounting " + where + " whichever way they are turned together";
     else
-        text = "these line directions have a usable mounting " + where + " when turned together so that the first heading (now " +
-               HeadingText("%.4g", headings.front()) + " deg) lies at " + RangesText(ranges, " deg") +
-               ", each line both ways";
+        text = "these headings would have a usable mounting " + where + " turned together, the first (now " +
+               HeadingText("%.4g", headings.front()) + " deg) to " + RangesText(ranges, " deg");
     std::fprintf(stderr, "tylo-plan: %s\n", text.c_str());
 }

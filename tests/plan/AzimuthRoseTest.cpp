@@ -188,3 +188,23 @@ TEST_F(AzimuthRose, DrawsWithinItsRectangleOnly)
         }
     EXPECT_GT(green, 10000);
 }
+
+// The manual's rose is what tylo-plan draws now.
+TEST_F(AzimuthRose, TheManualsRoseIsWhatTyloPlanDraws)
+{
+    std::vector<std::string> args;
+    std::string all = TYLO_MANUAL_ROSE_ARGS;
+    for (std::size_t bar; (bar = all.find('|')) != std::string::npos; all.erase(0, bar + 1))
+        args.push_back(all.substr(0, bar));
+    args.push_back(all);
+    const std::string png = Path("rose.png");
+    args.insert(args.end(), {"--out", png});
+    const PlanRun run = RunPlan(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const QImage made = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
+    const QImage committed =
+        QImage(QStringLiteral(TYLO_MANUAL_IMAGES "/azimuths-rose.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(made.isNull());
+    EXPECT_TRUE(made == committed) << "the rose changed; `cmake --build build --target rose_picture` draws the "
+                                      "manual's again";
+}

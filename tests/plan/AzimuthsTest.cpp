@@ -52,11 +52,11 @@ std::vector<bool> UsableColumn(const PlanRun& run)
 std::vector<bool> NamedAzimuths(const std::string& err)
 {
     std::vector<bool> usable(180, false);
-    const std::size_t at = err.find(" lies at ") != std::string::npos ? err.find(" lies at ") + 9
+    const std::size_t at = err.find(" deg) to ") != std::string::npos ? err.find(" deg) to ") + 9
                            : err.find("lines at ") != std::string::npos ? err.find("lines at ") + 9
                                                                         : err.rfind(": ") + 2;
     std::string text = err.substr(at);
-    text = text.substr(0, text.find(", each"));
+    text = text.substr(0, text.find(" would"));
     if (text.rfind("any azimuth", 0) == 0)
         return std::vector<bool>(180, true);
     std::size_t pos = 0;
@@ -126,7 +126,7 @@ TEST(PlanAzimuths, EachAzimuthIsWhatPlanGivesForLinesLaidThere)
     // Standard error names exactly the usable azimuths.
     const std::vector<std::string> err = Lines(run.err);
     ASSERT_EQ(err.size(), 1u) << run.err;
-    EXPECT_EQ(err[0].rfind("tylo-plan: usable line azimuths for lines with tie-lines across them: ", 0), 0u) << err[0];
+    EXPECT_EQ(err[0].rfind("tylo-plan: usable line azimuths: ", 0), 0u) << err[0];
     EXPECT_EQ(NamedAzimuths(err[0]), UsableColumn(run)) << err[0];
 }
 
@@ -184,8 +184,8 @@ TEST(PlanAzimuths, NoUsableAzimuthExitsThreeWithEveryRow)
     EXPECT_EQ(run.exitCode, 3) << run.err;
     EXPECT_EQ(Lines(run.out).size(), 181u);
     EXPECT_EQ(UsableColumn(run), std::vector<bool>(180, false));
-    EXPECT_EQ(run.err, "tylo-plan: no line azimuth has a usable mounting for lines with tie-lines across them at "
-                       "this site for the Orlan sensor\n");
+    EXPECT_EQ(run.err, "tylo-plan: no line azimuth has a usable mounting for the Orlan sensor at this site with "
+                       "tie-lines\n");
 }
 
 TEST(PlanAzimuths, BadArgumentsExitTwoWithOneLine)
@@ -236,8 +236,7 @@ TEST(PlanAzimuths, APlanNoMountingServesNamesTheAzimuthsThatWould)
     const Case cases[] = {
         {"one heading", Command("plan", Site({"--heading", "180"})), "", "lines at ", &lines},
         {"lines and tie-lines", Command("plan", Site({"--heading", "0", "--heading", "90", "--json"})), "",
-         "these line directions have a usable mounting at this site when turned together so that the first heading "
-         "(now 0 deg) lies at ",
+         "these headings would have a usable mounting at this site turned together, the first (now 0 deg) to ",
          &ties},
         {"lines at the plan's centre", {"plan", "--csv", "--sensor", "Orlan", "--year", "2026.5", "--model", kModel},
          csv, "at the plan's centre (10.00 N, 78.00 E)", &ties},
@@ -254,8 +253,8 @@ TEST(PlanAzimuths, APlanNoMountingServesNamesTheAzimuthsThatWould)
     const PlanRun none =
         RunPlan(Command("plan", Site({"--heading", "10", "--heading", "100", "--min-angle", "30"}, "20", "-30")));
     EXPECT_EQ(none.exitCode, 3);
-    EXPECT_EQ(Lines(none.err).back(), "tylo-plan: these line directions have no usable mounting for the Orlan sensor "
-                                      "at this site, however they are turned");
+    EXPECT_EQ(Lines(none.err).back(), "tylo-plan: these headings have no usable mounting for the Orlan sensor at this "
+                                      "site, however they are turned");
     // A usable plan says nothing of azimuths.
     const PlanRun usable = RunPlan(Command("plan", Site({"--heading", "45", "--heading", "135"})));
     EXPECT_EQ(usable.exitCode, 0);
