@@ -348,17 +348,6 @@ void Manual::Paginate()
                 QTextBlockFormat broken = format;
                 broken.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
                 cursor.setBlockFormat(broken);
-                // What follows may have started a page of its own (a short
-                // paragraph that would have been split); it now follows this
-                // block there, not a page further on. Only a chapter's
-                // heading starts a page by itself.
-                const QTextBlockFormat following = next.blockFormat();
-                if (keep && following.headingLevel() != 1 &&
-                    (following.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) {
-                    QTextBlockFormat joined = following;
-                    joined.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
-                    QTextCursor(next).setBlockFormat(joined);
-                }
                 moved = true;
                 break; // lay out again from here
             }
