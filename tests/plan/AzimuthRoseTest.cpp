@@ -1,6 +1,6 @@
 // tylo-plan azimuths --out: the rose, read back pixel by pixel against the
 // CSV of the same sweep, and drawn on a part of a page.
-#include "GuiApplication.h"
+#include "PictureFixture.h"
 #include "PlanRun.h"
 #include "TestFiles.h"
 #include "core/common/NumberText.h"
@@ -13,34 +13,14 @@
 
 #include <cmath>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 using namespace plantest;
 
 namespace {
 
-class AzimuthRose : public ::testing::Test
-{
-protected:
-    void SetUp() override { ASSERT_NE(mkdtemp(m_dir), nullptr); }
-    void TearDown() override
-    {
-        for (const std::string& f : m_files)
-            unlink(f.c_str());
-        rmdir(m_dir);
-    }
-
-    std::string Path(const std::string& name)
-    {
-        m_files.push_back(std::string(m_dir) + "/" + name);
-        return m_files.back();
-    }
-
-    char m_dir[32] = "/tmp/tylo-rose-XXXXXX";
-    std::vector<std::string> m_files;
-};
+class AzimuthRose : public PictureFolder
+{};
 
 // 20 E 30 S, 2026.5, an Orlan, lines only, a dead zone 28 degrees wide:
 // magnetic north at -23 degrees, usable azimuths from 111 past 0 to 23.
