@@ -16,7 +16,9 @@
 constexpr int kSweptAzimuths = 180;
 
 // What every azimuth of a sweep is asked: the lines laid at it and the rule
-// that judges a mounting on them.
+// that judges a mounting on them. Whatever else the search is to be told
+// (how the platform may pitch, roll and crab) belongs here too: the sweep
+// hands it on to each azimuth's search, and the rose states it.
 struct AzimuthSweepRules
 {
     int sensorType = kGenericSensor;
