@@ -10,10 +10,14 @@ int RunFieldCommand(int argc, char** argv);
 int RunSolveCommand(int argc, char** argv);
 int RunSignalCommand(int argc, char** argv);
 int RunPlanCommand(int argc, char** argv);
+// azimuths without --out: its CSV or JSON.
+int RunAzimuthsCommand(int argc, char** argv);
 
 // The picture commands, in tylo-plan-draw (builds with the GUI).
 int RunMapCommand(int argc, char** argv);
 int RunDiagramCommand(int argc, char** argv);
+// azimuths --out: its rose.
+int RunAzimuthRoseCommand(int argc, char** argv);
 
 // A command of a tylo-plan program: the name it is called by, and its run.
 struct Command

@@ -8,12 +8,14 @@
 #include "core/common/InputLimits.h"
 #include "core/common/NumberText.h"
 #include "core/maps/Geodesy.h"
+#include "core/maps/PlanCentre.h"
 #include "core/solutions/MountingSearch.h"
 #include "core/solutions/Recommendation.h"
 #include "core/solutions/Sensor.h"
 #include "core/solutions/SignalModel.h"
 #include "core/solutions/Solutions.h"
 #include "plan/Commands.h"
+#include "plan/PlanAzimuths.h"
 #include "plan/PlanCsv.h"
 #include "plan/PlanField.h"
 #include "plan/PlanJson.h"
@@ -121,6 +123,8 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
         }
         WriteOutput(text);
     }
+    if (!usable)
+        ReportUsableAzimuths(model, year, lon, lat, SweepPlace::Site, rules.sensor, rules.minAngle, headings);
     return usable ? 0 : kExitNoSolution;
 }
 
@@ -142,6 +146,7 @@ int PlanCsv(const Options& options, const PlanRules& rules)
     std::vector<Row> rows;
     FieldEvaluator field(model);
     std::vector<SurveyLine> lines;
+    std::vector<PlanPoint> midpoints;
     long rowsWarned = 0;
     while (table.Next()) {
         const double lon0 = table.Required(startLon, "start_lon"), lat0 = table.Required(startLat, "start_lat");
@@ -168,6 +173,7 @@ int PlanCsv(const Options& options, const PlanRules& rules)
         rowsWarned += !warnings.empty();
         rows.push_back({table.RowText(), WarningCell(warnings, table.Separator())});
         lines.push_back({e.declination, e.inclination, mid.heading});
+        midpoints.push_back({mid.longitude, mid.latitude});
     }
     if (lines.empty())
         Fail("the CSV input holds no survey lines");
@@ -206,6 +212,18 @@ int PlanCsv(const Options& options, const PlanRules& rules)
     std::fprintf(stderr, "tylo-plan: %zu line%s read; tilt %g deg, rotation %g deg; worst signal %.3f: %s\n",
                  rows.size(), rows.size() == 1 ? "" : "s", plan.mounting.tilt, plan.mounting.rotation,
                  plan.worstSignal, usable ? "usable" : "not usable");
+    if (!usable) {
+        PlanPoint centre;
+        std::vector<double> headings;
+        for (const SurveyLine& line : lines)
+            headings.push_back(line.heading);
+        if (PlanCentre(midpoints, centre))
+            ReportUsableAzimuths(model, year, centre.longitude, centre.latitude, SweepPlace::PlanCentre, rules.sensor,
+                                 rules.minAngle, headings);
+        else
+            std::fprintf(stderr, "tylo-plan: the lines lie all round the globe: no one place stands for the plan, "
+                                 "to say which way its lines would be served\n");
+    }
     return usable ? 0 : kExitNoSolution;
 }
 

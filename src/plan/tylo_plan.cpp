@@ -1,11 +1,12 @@
 // tylo-plan: the field at survey sites, the recommended sensor mounting, the
 // sensor's signal around the compass and one mounting for a whole survey
-// plan, from the command line. The same core as the window program computes
-// everything; each command is one file (plan/*Command.cpp) on top of the
-// shared options, CSV, JSON and warning helpers.
+// plan, and which way to lay its lines, from the command line. The same core
+// as the window program computes everything; each command is one file
+// (plan/*Command.cpp) on top of the shared options, CSV, JSON and warning
+// helpers.
 //
-// The picture commands (map, diagram) draw with Qt's GUI layer and live in a
-// program of their own, tylo-plan-draw, that this one runs for them: loading
+// The picture commands (map, diagram, and azimuths' rose) draw with Qt's GUI
+// layer and live in a program of their own, tylo-plan-draw, that this one runs for them: loading
 // Qt would cost the other commands most of their time.
 
 #include "core/platform/Platform.h"
@@ -33,6 +34,11 @@ const char kUsage[] =
     "                 [--year YEAR] [--model FILE] [--solutions FILE] [--json]\n"
     "  tylo-plan plan --csv --sensor Generic|Orlan [--min-angle DEG]\n"
     "                 [--year YEAR] [--model FILE] < lines.csv > out.csv\n"
+    "  tylo-plan azimuths --lon DEG --lat DEG --sensor Generic|Orlan [--ties]\n"
+    "                     [--min-angle DEG] [--year YEAR] [--model FILE] [--json]\n"
+    "  tylo-plan azimuths --lon DEG --lat DEG --sensor Generic|Orlan [--ties]\n"
+    "                     [--min-angle DEG] [--year YEAR] [--model FILE]\n"
+    "                     --out FILE.png|FILE.pdf [--size WxH]\n"
     "  tylo-plan diagram --lon DEG --lat DEG --heading DEG --sensor Generic|Orlan\n"
     "                    [--tilt DEG --rotation DEG [--min-angle DEG]] [--year YEAR]\n"
     "                    [--model FILE] [--solutions FILE] --out FILE.png|FILE.pdf\n"
@@ -53,7 +59,19 @@ const char kUsage[] =
     "        plainest: the smallest |tilt| + |rotation|, then a tilt of 0 or more,\n"
     "        then a rotation of 0 or more. The same lines in any order, reversed\n"
     "        or repeated get the same mounting, and split lines, whose pieces meet\n"
-    "        a field a hair apart, all but always.\n"
+    "        a field a hair apart, all but always. When no mounting keeps every\n"
+    "        line usable, one line on standard error says to which azimuths the\n"
+    "        lines, turned together, would have one (at the plan's centre for\n"
+    "        --csv), or that they have none there for this sensor.\n"
+    "azimuths which way to lay the lines: for every line azimuth 0 to 179 (each\n"
+    "        line flown both ways; with --ties also a tie-line at azimuth + 90)\n"
+    "        the mounting plan gives for lines laid there, and its worst signal;\n"
+    "        CSV with the columns azimuth, tilt, rotation, worst_signal, usable,\n"
+    "        margin, 180 rows, or --json. --out draws them as a rose: each azimuth\n"
+    "        and its reverse in the diagram's green where usable, the rest paler\n"
+    "        the worse, down to white, magnetic north in blue; a PNG of 800 x 1000\n"
+    "        pixels (or --size), or one A4 page as a PDF. The usable azimuths are\n"
+    "        summed up on standard error.\n"
     "map     a world map of the element (Miller projection, contours from the\n"
     "        model, the magnetic equator in red) as a PNG or a one-page PDF, by\n"
     "        default 436x284 pixels as the window program shows it; a larger\n"
@@ -81,14 +99,17 @@ const char kUsage[] =
     "              other blocks); a heading and its reverse are the same line.\n"
     "--sensor      Generic (tilt and rotation) or Orlan (rotation only; its tilt\n"
     "              is reported as 0), in any letter case. signal's default: Generic.\n"
-    "--min-angle   plan, and diagram with --tilt and --rotation: the sensor's\n"
-    "              dead-zone half-width, 0 to 45, default 15: a line is usable when\n"
-    "              the field stays that far from the sensor axis and from the plane\n"
-    "              across it both ways, a signal of sin(2 x min-angle).\n"
-    "--out         map, diagram: a new file, or a regular file, replaced only once\n"
-    "              the whole picture is written (else it stays as it was). A\n"
-    "              symbolic link, a device or a FIFO is refused (exit 1), neither\n"
-    "              written through nor replaced: name the file itself.\n"
+    "--ties        azimuths: each line has tie-lines across it, at azimuth + 90,\n"
+    "              flown both ways, that the same mounting must serve.\n"
+    "--min-angle   plan, azimuths, and diagram with --tilt and --rotation: the\n"
+    "              sensor's dead-zone half-width, 0 to 45, default 15: a line is\n"
+    "              usable when the field stays that far from the sensor axis and\n"
+    "              from the plane across it both ways, a signal of\n"
+    "              sin(2 x min-angle).\n"
+    "--out         map, diagram, azimuths: a new file, or a regular file, replaced\n"
+    "              only once the whole picture is written (else it stays as it\n"
+    "              was). A symbolic link, a device or a FIFO is refused (exit 1),\n"
+    "              neither written through nor replaced: name the file itself.\n"
     "--help        this text; --version: the version and the release's date.\n"
     "\n"
     "plan's output (text, or --json with these keys): declination, inclination,\n"
@@ -98,6 +119,9 @@ const char kUsage[] =
     "zone, asin(worst_signal)/2 - min-angle degrees; lines, per heading:\n"
     "signal_forward, signal_reverse, usable; table, the tilt, rotation and\n"
     "worst_signal of the table's mounting for the first heading (null: none).\n"
+    "azimuths --json: declination, inclination, total_field, sensor, ties,\n"
+    "min_angle; azimuths, a list of the CSV's rows as objects; usable_ranges,\n"
+    "each from and to, clockwise, an azimuth and its reverse alike; warnings.\n"
     "\n"
     "CSV: a header names the columns, in any order and letter case; other columns\n"
     "are kept. Lines end in LF, CRLF or CR; quoted fields may hold commas and line\n"
@@ -133,20 +157,31 @@ const char kUsage[] =
     "solve and diagram when the table has none for the line or marks its\n"
     "mounting not usable, diagram --tilt --rotation when the line's signal\n"
     "either way is below sin(2 x min-angle), plan when no mounting keeps every\n"
-    "line usable.\n"
+    "line usable, azimuths when no azimuth is.\n"
     "\n"
     "Examples:\n"
     "  tylo-plan field --lon -122.4 --lat 37.8 --json\n"
     "  tylo-plan plan --lon 11.6 --lat 48.1 --sensor Generic --heading 0 --heading 90\n"
-    "  tylo-plan plan --csv --sensor Orlan < lines.csv > plan.csv\n";
+    "  tylo-plan plan --csv --sensor Orlan < lines.csv > plan.csv\n"
+    "  tylo-plan azimuths --lon 78 --lat 10 --sensor Orlan --ties --out rose.png\n";
 
-// map and diagram: tylo-plan-draw beside this program, with the same
+// map, diagram and the rose: tylo-plan-draw beside this program, with the same
 // arguments, input and output.
 int RunDrawingCommand(int, char** argv)
 {
     const std::string helper = ProgramFolder() + "/tylo-plan-draw";
     execv(helper.c_str(), argv);
     throw DataError{"cannot run " + helper + ": " + std::strerror(errno)};
+}
+
+// azimuths: its rose is a picture (--out), drawn by tylo-plan-draw; its
+// numbers are answered here.
+int RunAzimuths(int argc, char** argv)
+{
+    for (int i = 2; i < argc; ++i)
+        if (std::strcmp(argv[i], "--out") == 0 || std::strncmp(argv[i], "--out=", 6) == 0)
+            return RunDrawingCommand(argc, argv);
+    return RunAzimuthsCommand(argc, argv);
 }
 
 } // namespace
@@ -158,6 +193,7 @@ int main(int argc, char** argv)
                        {"solve", RunSolveCommand},
                        {"signal", RunSignalCommand},
                        {"plan", RunPlanCommand},
+                       {"azimuths", RunAzimuths},
                        {"map", RunDrawingCommand},
                        {"diagram", RunDrawingCommand}});
 }
