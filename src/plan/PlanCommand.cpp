@@ -151,14 +151,14 @@ int PlanCsv(const Options& options, const PlanRules& rules)
         RequireWithin("end_lon", lon1, kLongitudeLimit, table.Where());
         RequireWithin("end_lat", lat1, kLatitudeLimit, table.Where());
         LineMidpoint mid;
-        switch (GreatCircleMidpoint(lon0, lat0, lon1, lat1, mid)) {
+        switch (GeodesicMidpoint(lon0, lat0, lon1, lat1, mid)) {
         case MidpointResult::Found:
             break;
         case MidpointResult::SamePoint:
-            Fail(table.Where() + "the line starts where it ends, so it has no heading");
+            Fail(table.Where() + "the line starts where it ends (within a millimetre), so it has no heading");
         case MidpointResult::Antipodal:
             Fail(table.Where() + FormatC("the line's ends are antipodes, or within %g degree of them, where no "
-                                         "one great circle or heading joins them",
+                                         "one geodesic or heading joins them",
                                          kAntipodalGuardDegrees));
         case MidpointResult::AtPole:
             Fail(table.Where() + "the line's midpoint is at a geographic pole, where no heading is defined");
