@@ -22,6 +22,7 @@
 #include "plan/PlanWarnings.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -213,6 +214,14 @@ int PlanCsv(const Options& options, const PlanRules& rules)
 
 int RunPlanCommand(int argc, char** argv)
 {
+    // A plan in a GIS file is read and written through GDAL, in
+    // tylo-plan-gis, so that the other commands start without loading it.
+    for (int i = 2; i < argc; ++i)
+        for (const char* option : {"--lines", "--out", "--layer", "--crs"}) {
+            const std::size_t length = std::strlen(option);
+            if (std::strncmp(argv[i], option, length) == 0 && (argv[i][length] == '\0' || argv[i][length] == '='))
+                RunHelperProgram("tylo-plan-gis", argv);
+        }
     const Options options =
         ParseOptions(argc, argv, {"--lon", "--lat", "--sensor", "--min-angle", "--year", "--model", "--solutions"},
                      {"--json", "--csv"}, {"--heading"});

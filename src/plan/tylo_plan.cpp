@@ -8,14 +8,7 @@
 // program of their own, tylo-plan-draw, that this one runs for them: loading
 // Qt would cost the other commands most of their time.
 
-#include "core/platform/Platform.h"
 #include "plan/Commands.h"
-#include "plan/PlanOptions.h"
-
-#include <cerrno>
-#include <cstring>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -145,9 +138,7 @@ const char kUsage[] =
 // arguments, input and output.
 int RunDrawingCommand(int, char** argv)
 {
-    const std::string helper = ProgramFolder() + "/tylo-plan-draw";
-    execv(helper.c_str(), argv);
-    throw DataError{"cannot run " + helper + ": " + std::strerror(errno)};
+    RunHelperProgram("tylo-plan-draw", argv);
 }
 
 } // namespace
