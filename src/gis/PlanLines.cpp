@@ -134,9 +134,13 @@ bool ReadPart(const OGRLineString& part, const Reading& reading, PlanFeature& fe
         segment.startLatitude = lat[a];
         segment.endLongitude = lon[b];
         segment.endLatitude = lat[b];
-        MidpointResult result = GeodesicMidpoint(lon[a], lat[a], lon[b], lat[b], segment.middle);
-        if (result == MidpointResult::Found)
-            result = SurveyPieces(lon[a], lat[a], lon[b], lat[b], segment.pieces);
+        // A segment of one piece is its own midpoint; only a long one's
+        // middle is found apart.
+        MidpointResult result = SurveyPieces(lon[a], lat[a], lon[b], lat[b], segment.pieces);
+        if (result == MidpointResult::Found && segment.pieces.size() == 1)
+            segment.middle = segment.pieces.front();
+        else if (result == MidpointResult::Found)
+            result = GeodesicMidpoint(lon[a], lat[a], lon[b], lat[b], segment.middle);
         switch (result) {
         case MidpointResult::Found:
             break;

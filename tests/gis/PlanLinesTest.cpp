@@ -4,6 +4,8 @@
 // formulas (reference/ReferenceGeodesic.h).
 #include "gis/PlanLines.h"
 
+#include "core/common/NumberText.h"
+
 #include "GisFixture.h"
 #include "TestFiles.h"
 #include "reference/ReferenceGeodesic.h"
@@ -11,7 +13,6 @@
 #include <GeographicLib/UTMUPS.hpp>
 
 #include <cmath>
-#include <cstdio>
 
 using namespace gistest;
 
@@ -45,14 +46,9 @@ std::string LineWkt(const std::vector<Xy>& line, bool lonLat)
 {
     std::string wkt = "LINESTRING (";
     for (std::size_t i = 0; i < line.size(); ++i) {
-        char point[80];
-        if (lonLat) {
-            const LonLat p = FromUtm(line[i]);
-            std::snprintf(point, sizeof point, "%.12f %.12f", p.lon, p.lat);
-        } else {
-            std::snprintf(point, sizeof point, "%.3f %.3f", line[i].x, line[i].y);
-        }
-        wkt += (i ? ", " : "") + std::string(point);
+        const LonLat p = FromUtm(line[i]);
+        wkt += (i ? ", " : "") + (lonLat ? FormatC("%.12f %.12f", p.lon, p.lat)
+                                         : FormatC("%.3f %.3f", line[i].x, line[i].y));
     }
     return wkt + ")";
 }
@@ -327,7 +323,7 @@ TEST(PlanLines, FilesThatGiveNoPlanSayWhy)
         {"points.gpkg", {}, PlanReadFailure::NoLines, "no lines in any layer"},
         {"points.gpkg", {"sites", ""}, PlanReadFailure::NoLines, "no lines in layer \"sites\""},
         {"points.gpkg", {"lines", ""}, PlanReadFailure::NoLayer, "no layer \"lines\"; its layers: sites"},
-        {"missing.gpkg", {}, PlanReadFailure::CannotOpen, "No such file or directory"},
+        {"missing.gpkg", {}, PlanReadFailure::CannotOpen, ""}, // the system's words, in the tests' locale
         {"damaged.geojson", {}, PlanReadFailure::CannotOpen, "GeoJSON"},
         {"bare.shp", {}, PlanReadFailure::NoCrs, "no coordinate reference system"},
         {"bare.shp", {"", "no such system"}, PlanReadFailure::BadCrs, "\"no such system\" is no coordinate"},

@@ -3,6 +3,8 @@
 // mounting in the metadata; written whole or not at all.
 #include "gis/PlanWriter.h"
 
+#include "core/common/NumberText.h"
+
 #include "GisFixture.h"
 #include "TestFiles.h"
 
@@ -66,7 +68,7 @@ PlanFileValues Values()
 bool Near(const std::string& text, double value)
 {
     double read = NAN;
-    return std::sscanf(text.c_str(), "%lf", &read) == 1 && std::fabs(read - value) < 1e-9;
+    return ScanDouble(text, read) && std::fabs(read - value) < 1e-9;
 }
 
 } // namespace
@@ -133,7 +135,9 @@ TEST(PlanWriter, EveryFormatKeepsEachFeatureAndAddsTylosFields)
             double lat = 0, lon = 0, readLon = 0, readLat = 0;
             GeographicLib::UTMUPS::Reverse(35, true, 640100, 6478000, lat, lon);
             const std::string& wkt = f[0].at("WKT");
-            ASSERT_EQ(std::sscanf(wkt.c_str() + wkt.find(',') + 1, "%lf %lf", &readLon, &readLat), 2) << wkt;
+            const std::size_t comma = wkt.find(','), space = wkt.find(' ', comma + 1);
+            ASSERT_TRUE(ScanDouble(wkt.substr(comma + 1, space - comma - 1), readLon)) << wkt;
+            ASSERT_TRUE(ScanDouble(wkt.substr(space + 1, wkt.find(' ', space + 1) - space - 1), readLat)) << wkt;
             EXPECT_NEAR(readLon, lon, 1e-9);
             EXPECT_NEAR(readLat, lat, 1e-9);
         }
