@@ -282,11 +282,8 @@ int RunPlanLinesCommand(int argc, char** argv)
             v.warning = survey.featureWarnings[k].Brief();
             values.features.push_back(std::move(v));
         }
-        values.description =
-            FormatC("Tylo plan for a %s sensor: tilt %g deg, rotation %g deg; worst signal %.3f, %s at a "
-                    "min-angle of %g deg; field from %s for %.2f",
-                    SensorName(rules.sensor), mounting.tilt, mounting.rotation, choice.worstSignal,
-                    usable ? "usable" : "not usable", rules.minAngle, model.modelName.c_str(), year);
+        values.description = FormatC("Tylo: %s, tilt %g deg, rotation %g deg; %s, %.2f", SensorName(rules.sensor),
+                                     mounting.tilt, mounting.rotation, model.modelName.c_str(), year);
         values.metadata = {{"TYLO_SENSOR", SensorName(rules.sensor)},
                            {"TYLO_TILT", FormatC("%g", mounting.tilt)},
                            {"TYLO_ROTATION", FormatC("%g", mounting.rotation)},
@@ -373,7 +370,8 @@ int RunPlanLinesCommand(int argc, char** argv)
         const PlanFeature& worst = plan.features[*worstFeature];
         std::string text =
             FormatC("lines         %s, layer \"%s\" (%s)\n", path->c_str(), plan.layer.c_str(), plan.crsName.c_str());
-        text += FormatC("centre        %.4f, %.4f: declination %.2f deg, inclination %.2f deg, total field %.1f nT\n",
+        text += FormatC("centre        lon %.4f, lat %.4f\n"
+                        "field there   declination %.2f deg, inclination %.2f deg, %.1f nT\n",
                         centre.longitude, centre.latitude, centreField.declination, centreField.inclination,
                         centreField.F);
         text += FormatC("tilt          %.1f deg\n"
