@@ -8,8 +8,8 @@
 #include "core/solutions/MountingSearch.h"
 #include "core/solutions/Recommendation.h"
 #include "core/solutions/Sensor.h"
-#include "core/solutions/SignalModel.h"
 #include "gis/PlanLines.h"
+#include "gis/PlanSurvey.h"
 #include "gis/PlanWriter.h"
 #include "plan/Commands.h"
 #include "plan/PlanField.h"
@@ -32,91 +32,13 @@ struct LinesRules
     double usableSignal = 0;
 };
 
-// The model's warnings over many points: the first of each kind.
-class WarningSet
+// The brief forms of warnings, joined, for a file's warning field.
+std::string BriefText(const std::vector<ModelWarning>& warnings)
 {
-public:
-    void Add(const std::vector<ModelWarning>& warnings)
-    {
-        for (const ModelWarning& w : warnings)
-            if (std::none_of(m_warnings.begin(), m_warnings.end(),
-                             [&](const ModelWarning& kept) { return kept.kind == w.kind; }))
-                m_warnings.push_back(w);
-    }
-    void Add(const WarningSet& other) { Add(other.m_warnings); }
-    const std::vector<ModelWarning>& All() const { return m_warnings; }
-    // The brief forms, joined, for a file's warning field.
-    std::string Brief() const
-    {
-        std::string text;
-        for (const ModelWarning& w : m_warnings)
-            text += (text.empty() ? "" : "; ") + w.brief;
-        return text;
-    }
-
-private:
-    std::vector<ModelWarning> m_warnings;
-};
-
-// The plan's survey lines with the field at each, and where each feature's
-// and each segment's lines lie among them.
-struct Survey
-{
-    std::vector<SurveyLine> lines;
-    std::vector<std::size_t> featureStart;          // one more than features: lines of feature k are
-                                                    // [featureStart[k], featureStart[k + 1])
-    std::vector<WarningSet> featureWarnings;        // per feature
-    std::vector<std::optional<GeomagneticElements>> firstField; // at each line's first segment's midpoint
-    WarningSet warnings;                            // over the whole plan
-};
-
-Survey SurveyOf(const PlanLines& plan, const MagneticModel& model, double year)
-{
-    Survey survey;
-    FieldEvaluator field(model);
-    const auto at = [&](double longitude, double latitude, WarningSet& warnings) {
-        const GeomagneticElements e = FieldAt(field, year, longitude, latitude, 0.0);
-        warnings.Add(ModelWarnings(model, year, 0.0, e.H));
-        return e;
-    };
-    for (const PlanFeature& feature : plan.features) {
-        survey.featureStart.push_back(survey.lines.size());
-        WarningSet warnings;
-        std::optional<GeomagneticElements> first;
-        if (!feature.segments.empty())
-            first = at(feature.segments.front().middle.longitude, feature.segments.front().middle.latitude, warnings);
-        for (const PlanSegment& segment : feature.segments)
-            for (const LineMidpoint& piece : segment.pieces) {
-                const GeomagneticElements e = at(piece.longitude, piece.latitude, warnings);
-                survey.lines.push_back({e.declination, e.inclination, piece.heading});
-            }
-        survey.warnings.Add(warnings);
-        survey.featureWarnings.push_back(std::move(warnings));
-        survey.firstField.push_back(first);
-    }
-    survey.featureStart.push_back(survey.lines.size());
-    return survey;
-}
-
-// The worst signal each way over lines [from, to).
-struct Worst
-{
-    double forward = 1, reverse = 1;
-    double Either() const { return std::min(forward, reverse); }
-};
-
-Worst WorstOver(const LinesRules& rules, const Mounting& m, const std::vector<SurveyLine>& lines, std::size_t from,
-                std::size_t to)
-{
-    Worst worst;
-    const double polar = PolarAngle(rules.sensor, m.tilt);
-    for (std::size_t i = from; i < to; ++i) {
-        const LineSignal s =
-            SignalOnLine(lines[i].declination, lines[i].inclination, polar, m.rotation, lines[i].heading);
-        worst.forward = std::min(worst.forward, s.forward);
-        worst.reverse = std::min(worst.reverse, s.reverse);
-    }
-    return worst;
+    std::string text;
+    for (const ModelWarning& w : warnings)
+        text += (text.empty() ? "" : "; ") + w.brief;
+    return text;
 }
 
 std::string Plural(long count, const char* one, const char* many)
@@ -215,10 +137,13 @@ int RunPlanLinesCommand(int argc, char** argv)
             Fail("--out " + *out + ": " + refusal);
     }
 
-    const Survey survey = SurveyOf(plan, model, year);
+    PlanSurvey survey;
+    std::string why;
+    if (!SurveyOf(plan, model, year, survey, &why))
+        Fail(*path + ": " + why);
     if (survey.lines.empty())
         Fail(*path + ": no survey lines: every segment of its lines has no length");
-    for (const ModelWarning& w : survey.warnings.All())
+    for (const ModelWarning& w : survey.warnings)
         std::fprintf(stderr, "tylo-plan: warning: %s\n", w.text.c_str());
 
     const MountingChoice choice = FindBestMounting(rules.sensor, survey.lines);
@@ -227,7 +152,7 @@ int RunPlanLinesCommand(int argc, char** argv)
     const double margin = SignalMargin(choice.worstSignal, rules.minAngle);
 
     // Each feature's worst both ways, and the worst of all.
-    std::vector<std::optional<Worst>> featureWorst;
+    std::vector<std::optional<WorstSignals>> featureWorst;
     std::size_t lineCount = 0, usableCount = 0;
     std::optional<std::size_t> worstFeature;
     for (std::size_t k = 0; k < plan.features.size(); ++k) {
@@ -236,7 +161,7 @@ int RunPlanLinesCommand(int argc, char** argv)
             featureWorst.emplace_back();
             continue;
         }
-        const Worst worst = WorstOver(rules, mounting, survey.lines, from, to);
+        const WorstSignals worst = WorstOver(rules.sensor, mounting, survey.lines, from, to);
         featureWorst.emplace_back(worst);
         ++lineCount;
         usableCount += worst.Either() >= rules.usableSignal;
@@ -279,7 +204,7 @@ int RunPlanLinesCommand(int argc, char** argv)
                 v.inclination = e->inclination;
                 v.totalField = e->F;
             }
-            v.warning = survey.featureWarnings[k].Brief();
+            v.warning = BriefText(survey.featureWarnings[k]);
             values.features.push_back(std::move(v));
         }
         values.description = FormatC("Tylo: %s, tilt %g deg, rotation %g deg; %s, %.2f", SensorName(rules.sensor),
@@ -302,7 +227,6 @@ int RunPlanLinesCommand(int argc, char** argv)
                          replaced.size() == 1 ? "is" : "are");
         }
         std::vector<std::string> warnings;
-        std::string why;
         const bool written = WritePlanLines(plan, values, *out, warnings, &why);
         for (const std::string& w : warnings)
             std::fprintf(stderr, "tylo-plan: warning: %s: %s\n", out->c_str(), w.c_str());
@@ -328,7 +252,7 @@ int RunPlanLinesCommand(int argc, char** argv)
             std::size_t line = survey.featureStart[k];
             for (std::size_t s = 0; s < feature.segments.size(); ++s) {
                 const std::size_t pieces = feature.segments[s].pieces.size();
-                const Worst worst = WorstOver(rules, mounting, survey.lines, line, line + pieces);
+                const WorstSignals worst = WorstOver(rules.sensor, mounting, survey.lines, line, line + pieces);
                 line += pieces;
                 Json item;
                 item["fid"] = feature.fid;
@@ -359,7 +283,7 @@ int RunPlanLinesCommand(int argc, char** argv)
             json["table"] = {{"tilt", table.tilt}, {"rotation", table.rotation}, {"worst_signal", tableWorst}};
         else
             json["table"] = nullptr;
-        json["warnings"] = WarningsJson(survey.warnings.All());
+        json["warnings"] = WarningsJson(survey.warnings);
         json["features"] = features;
         json["skipped"] = {{"points", plan.skipped.points},
                            {"polygons", plan.skipped.polygons},
