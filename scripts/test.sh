@@ -38,6 +38,10 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTYLO_SANITIZE=addre
   -DTYLO_BUILD_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 echo "== tests under the sanitizers"
+# llvmpipe's rasteriser threads can still be ending when LeakSanitizer stops
+# the process to look for leaks at exit, which now and then crashes its
+# tracer: under the sanitizers Mesa renders on the calling thread.
+LP_NUM_THREADS=0 \
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
