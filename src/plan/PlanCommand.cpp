@@ -21,6 +21,7 @@
 #include "plan/PlanOutput.h"
 #include "plan/PlanWarnings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -134,15 +135,20 @@ int PlanCsv(const Options& options, const PlanRules& rules)
               endLon = table.Column("end_lon"), endLat = table.Column("end_lat");
 
     // Every line is needed before the first can be written: the mounting is
-    // one for all.
+    // one for all. A line longer than 10 km is flown as pieces of their own
+    // headings (SurveyPieces), each in the search; its row gives its
+    // midpoint's heading and the worst signal over its pieces.
     struct Row
     {
         std::string text;
         std::string warning; // the CSV cell
+        double heading = 0;  // at the midpoint
+        std::size_t from = 0, to = 0; // its pieces in lines
     };
     std::vector<Row> rows;
     FieldEvaluator field(model);
     std::vector<SurveyLine> lines;
+    std::vector<LineMidpoint> pieces;
     long rowsWarned = 0;
     while (table.Next()) {
         const double lon0 = table.Required(startLon, "start_lon"), lat0 = table.Required(startLat, "start_lat");
@@ -164,11 +170,19 @@ int PlanCsv(const Options& options, const PlanRules& rules)
         case MidpointResult::AtPole:
             Fail(table.Where() + "the line's midpoint is at a geographic pole, where no heading is defined");
         }
-        const GeomagneticElements e = FieldAt(field, year, mid.longitude, mid.latitude, 0.0, table.Line());
-        const std::vector<ModelWarning> warnings = ModelWarnings(model, year, 0.0, e.H);
+        if (SurveyPieces(lon0, lat0, lon1, lat1, pieces) != MidpointResult::Found)
+            Fail(table.Where() + "the line passes within a metre of a geographic pole, where no heading is defined");
+        std::vector<ModelWarning> warnings;
+        const std::size_t from = lines.size();
+        for (const LineMidpoint& piece : pieces) {
+            const GeomagneticElements e = FieldAt(field, year, piece.longitude, piece.latitude, 0.0, table.Line());
+            for (ModelWarning& w : ModelWarnings(model, year, 0.0, e.H))
+                if (std::none_of(warnings.begin(), warnings.end(), [&](const ModelWarning& k) { return k.kind == w.kind; }))
+                    warnings.push_back(std::move(w));
+            lines.push_back({e.declination, e.inclination, piece.heading});
+        }
         rowsWarned += !warnings.empty();
-        rows.push_back({table.RowText(), WarningCell(warnings, table.Separator())});
-        lines.push_back({e.declination, e.inclination, mid.heading});
+        rows.push_back({table.RowText(), WarningCell(warnings, table.Separator()), mid.heading, from, lines.size()});
     }
     if (lines.empty())
         Fail("the CSV input holds no survey lines");
@@ -181,10 +195,15 @@ int PlanCsv(const Options& options, const PlanRules& rules)
     out.Text() = table.HeaderWith({"heading", "signal_forward", "signal_reverse", "usable", "tilt", "rotation",
                                    "worst_signal", "margin", "warning"}) +
                  '\n';
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const LineSignal s = SignalOf(rules, plan.mounting, lines[i]);
+    for (const Row& row : rows) {
+        LineSignal s{1, 1};
+        for (std::size_t i = row.from; i < row.to; ++i) {
+            const LineSignal piece = SignalOf(rules, plan.mounting, lines[i]);
+            s.forward = std::min(s.forward, piece.forward);
+            s.reverse = std::min(s.reverse, piece.reverse);
+        }
         const std::string fields[] = {
-            table.NumberField(HeadingText("%.10g", lines[i].heading)),
+            table.NumberField(HeadingText("%.10g", row.heading)),
             table.NumberField("%.10g", s.forward),
             table.NumberField("%.10g", s.reverse),
             s.Worst() >= rules.usableSignal ? "1" : "0",
@@ -192,9 +211,9 @@ int PlanCsv(const Options& options, const PlanRules& rules)
             table.NumberField("%g", plan.mounting.rotation),
             table.NumberField("%.10g", plan.worstSignal),
             table.NumberField("%.10g", margin),
-            rows[i].warning,
+            row.warning,
         };
-        out.Text() += rows[i].text;
+        out.Text() += row.text;
         for (const std::string& field : fields) {
             out.Text() += separator;
             out.Text() += field;

@@ -33,16 +33,31 @@ const std::vector<std::vector<Xy>> kPlan = {
     {{639500, 6475500}, {641000, 6475600}, {641000, 6477500}},
 };
 
-void WritePlan(const std::string& path, const std::string& driver = "GPKG")
+void WritePlan(const std::string& path, const std::string& driver = "GPKG",
+               const std::vector<std::vector<Xy>>& plan = kPlan)
 {
     Layer layer{"survey", "EPSG:32635", wkbLineString, {"name"}, {}, {}};
-    for (std::size_t i = 0; i < kPlan.size(); ++i) {
+    for (std::size_t i = 0; i < plan.size(); ++i) {
         std::string wkt = "LINESTRING (";
-        for (std::size_t v = 0; v < kPlan[i].size(); ++v)
-            wkt += (v ? ", " : "") + FormatC("%.3f %.3f", kPlan[i][v].x, kPlan[i][v].y);
+        for (std::size_t v = 0; v < plan[i].size(); ++v)
+            wkt += (v ? ", " : "") + FormatC("%.3f %.3f", plan[i][v].x, plan[i][v].y);
         layer.features.push_back({wkt + ")", {{"name", i < 2 ? "L" + std::to_string(i + 1) : "T1"}}});
     }
     WriteFixture(driver, path, {layer});
+}
+
+// The plan's segments as a CSV of lines for plan --csv.
+std::string CsvOf(const std::vector<std::vector<Xy>>& plan)
+{
+    std::string csv = "start_lon,start_lat,end_lon,end_lat\n";
+    for (const std::vector<Xy>& line : plan)
+        for (std::size_t s = 0; s + 1 < line.size(); ++s) {
+            double lat0 = 0, lon0 = 0, lat1 = 0, lon1 = 0;
+            GeographicLib::UTMUPS::Reverse(35, true, line[s].x, line[s].y, lat0, lon0);
+            GeographicLib::UTMUPS::Reverse(35, true, line[s + 1].x, line[s + 1].y, lat1, lon1);
+            csv += FormatC("%.12f,%.12f,%.12f,%.12f\n", lon0, lat0, lon1, lat1);
+        }
+    return csv;
 }
 
 struct Segment
@@ -137,19 +152,6 @@ TEST(PlanLinesCommand, AGeoPackageInUtmGetsTheNumbersOfIndependentModels)
         ReferenceFieldAt(2026.5, out["centre"]["longitude"].get<double>(), out["centre"]["latitude"].get<double>());
     EXPECT_NEAR(out["declination"].get<double>(), centre.declination, 1e-6);
 
-    // The same segments as a CSV of lines get the same mounting: one
-    // heading rule, one search.
-    std::string csv = "start_lon,start_lat,end_lon,end_lat\n";
-    for (const std::vector<Xy>& line : kPlan)
-        for (std::size_t s = 0; s + 1 < line.size(); ++s) {
-            const Segment g = SegmentOf(line[s], line[s + 1]);
-            csv += FormatC("%.12f,%.12f,%.12f,%.12f\n", g.lon0, g.lat0, g.lon1, g.lat1);
-        }
-    const PlanRun plain = RunPlan({"plan", "--csv", "--sensor", "Generic", "--year", "2026.5", "--model", kModel}, csv);
-    ASSERT_EQ(plain.exitCode, 0) << plain.err;
-    const std::vector<std::string> first = Split(Lines(plain.out).at(1));
-    EXPECT_EQ(Number(first.at(8)), tilt);
-    EXPECT_EQ(Number(first.at(9)), rotation);
 
     // The file back, every line with its numbers and the plan's mounting.
     const ReadBack back = ReadLayer(folder / "checked.gpkg");
@@ -192,6 +194,42 @@ TEST(PlanLinesCommand, AGeoPackageInUtmGetsTheNumbersOfIndependentModels)
         << text.out;
     EXPECT_NE(text.out.find("usable        yes: 3 of 3 lines\n"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("worst line    \""), std::string::npos) << text.out;
+}
+
+// The same segments as a CSV of lines get the same mounting and the same
+// signals: one heading rule, one cut of long lines, one search. The 60 km
+// tie-line across the meridians is flown as pieces either way.
+TEST(PlanLinesCommand, TheSameLinesAsACsvGetTheSameAnswer)
+{
+    TempFolder folder;
+    const std::vector<std::vector<Xy>> plan = {
+        {{600000, 6470000}, {600200, 6476000}},
+        {{610000, 6470000}, {610200, 6476000}},
+        {{570000, 6480000}, {630000, 6481000}},
+    };
+    WritePlan(folder / "survey.gpkg", "GPKG", plan);
+    const PlanRun lines = RunPlan(Args(folder / "survey.gpkg", {"--json"}));
+    ASSERT_EQ(lines.exitCode, 0) << lines.err;
+    const Json out = ParseJson(lines);
+    const PlanRun csv =
+        RunPlan({"plan", "--csv", "--sensor", "Generic", "--year", "2026.5", "--model", kModel}, CsvOf(plan));
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    const std::vector<std::string> rows = Lines(csv.out);
+    ASSERT_EQ(rows.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::vector<std::string> row = Split(rows[i + 1]);
+        EXPECT_EQ(Number(row.at(8)), out["tilt"].get<double>());
+        EXPECT_EQ(Number(row.at(9)), out["rotation"].get<double>());
+        const Json& line = out["lines"][i];
+        EXPECT_NEAR(Number(row.at(4)), line["heading"].get<double>(), 1e-6);
+        EXPECT_NEAR(Number(row.at(5)), line["signal_forward"].get<double>(), 1e-9);
+        EXPECT_NEAR(Number(row.at(6)), line["signal_reverse"].get<double>(), 1e-9);
+    }
+    // Cut, the long line's worst lies below the signal at its midpoint.
+    const reference::Line middle = ReferenceLine(SegmentOf(plan[2][0], plan[2][1]));
+    const double tilt = out["tilt"].get<double>(), rotation = out["rotation"].get<double>();
+    EXPECT_LT(out["lines"][2]["signal_forward"].get<double>(),
+              reference::Signal(middle.declination, middle.inclination, middle.heading, tilt, rotation, false) - 1e-4);
 }
 
 // Whatever goes wrong, one line on standard error names the file and the

@@ -112,7 +112,7 @@ int RunPlanLinesCommand(int argc, char** argv)
     if (!path)
         Fail("--out, --layer and --crs go with --lines FILE, the plan's lines in a GIS file");
     for (const char* name : {"--lon", "--lat", "--heading"})
-        if (options.Text(name) || !options.All(name).empty())
+        if (!options.All(name).empty())
             Fail(std::string(name) + " does not go with --lines: the file gives the lines");
     if (options.Has("--csv"))
         Fail("--csv does not go with --lines: the file gives the lines");
