@@ -294,7 +294,7 @@ int RunPlanLinesCommand(int argc, char** argv)
         const PlanFeature& worst = plan.features[*worstFeature];
         std::string text =
             FormatC("lines         %s, layer \"%s\" (%s)\n", path->c_str(), plan.layer.c_str(), plan.crsName.c_str());
-        text += FormatC("centre        lon %.4f, lat %.4f\n"
+        text += FormatC("centre        longitude %.4f, latitude %.4f\n"
                         "field there   declination %.2f deg, inclination %.2f deg, %.1f nT\n",
                         centre.longitude, centre.latitude, centreField.declination, centreField.inclination,
                         centreField.F);
