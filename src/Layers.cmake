@@ -6,9 +6,10 @@
 # A room may include itself and the rooms listed before it, never one after:
 # so no folder includes, directly or through others, a folder that includes
 # it. A new folder gets its place in this list, below everything it uses.
-# Besides, a core file includes no Qt header, and a draw file no header of the
-# modules named by WIDGET_INCLUDE_DIRS (Qt Widgets, printing, OpenGL) and no
-# OpenGL header. Every failure is listed, one line each, and the run fails.
+# Besides, a core or gis file includes no Qt header, and a draw file no header
+# of the modules named by WIDGET_INCLUDE_DIRS (Qt Widgets, printing, OpenGL)
+# and no OpenGL header. Every failure is listed, one line each, and the run
+# fails.
 cmake_minimum_required(VERSION 3.16)
 
 set(rooms
@@ -19,6 +20,7 @@ set(rooms
   core/field
   core/solutions
   core/maps
+  gis
   draw/common
   draw/maps
   gui/common
@@ -30,7 +32,8 @@ set(rooms
   gui/dialog
   gui/app
   plan
-  plan/draw)
+  plan/draw
+  plan/gis)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "Layers.cmake needs -DSOURCE_DIR=<the src folder>")
@@ -96,6 +99,10 @@ foreach(file IN LISTS files)
     elseif(own_room MATCHES "^core/")
       if(header MATCHES "^(Q|GL/)")
         list(APPEND failures "${file}: includes <${header}>: the core is C++ and POSIX only, no Qt")
+      endif()
+    elseif(own_room STREQUAL "gis")
+      if(header MATCHES "^(Q|GL/)")
+        list(APPEND failures "${file}: includes <${header}>: gis/ reads and writes files with GDAL, no Qt")
       endif()
     elseif(own_room MATCHES "^draw/")
       string(REGEX REPLACE "^[^/]*/" "" name "${header}")

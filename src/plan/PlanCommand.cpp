@@ -23,7 +23,9 @@
 #include "plan/PlanOutput.h"
 #include "plan/PlanWarnings.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -137,16 +139,21 @@ int PlanCsv(const Options& options, const PlanRules& rules)
               endLon = table.Column("end_lon"), endLat = table.Column("end_lat");
 
     // Every line is needed before the first can be written: the mounting is
-    // one for all.
+    // one for all. A line longer than 10 km is flown as pieces of their own
+    // headings (SurveyPieces), each in the search; its row gives its
+    // midpoint's heading and the worst signal over its pieces.
     struct Row
     {
         std::string text;
         std::string warning; // the CSV cell
+        double heading = 0;  // at the midpoint
+        std::size_t from = 0, to = 0; // its pieces in lines
     };
     std::vector<Row> rows;
     FieldEvaluator field(model);
     std::vector<SurveyLine> lines;
     std::vector<PlanPoint> midpoints;
+    std::vector<LineMidpoint> pieces;
     long rowsWarned = 0;
     while (table.Next()) {
         const double lon0 = table.Required(startLon, "start_lon"), lat0 = table.Required(startLat, "start_lat");
@@ -156,23 +163,31 @@ int PlanCsv(const Options& options, const PlanRules& rules)
         RequireWithin("end_lon", lon1, kLongitudeLimit, table.Where());
         RequireWithin("end_lat", lat1, kLatitudeLimit, table.Where());
         LineMidpoint mid;
-        switch (GreatCircleMidpoint(lon0, lat0, lon1, lat1, mid)) {
+        switch (GeodesicMidpoint(lon0, lat0, lon1, lat1, mid)) {
         case MidpointResult::Found:
             break;
         case MidpointResult::SamePoint:
-            Fail(table.Where() + "the line starts where it ends, so it has no heading");
+            Fail(table.Where() + "the line starts where it ends (within a millimetre), so it has no heading");
         case MidpointResult::Antipodal:
             Fail(table.Where() + FormatC("the line's ends are antipodes, or within %g degree of them, where no "
-                                         "one great circle or heading joins them",
+                                         "one geodesic or heading joins them",
                                          kAntipodalGuardDegrees));
         case MidpointResult::AtPole:
             Fail(table.Where() + "the line's midpoint is at a geographic pole, where no heading is defined");
         }
-        const GeomagneticElements e = FieldAt(field, year, mid.longitude, mid.latitude, 0.0, table.Line());
-        const std::vector<ModelWarning> warnings = ModelWarnings(model, year, 0.0, e.H);
+        if (SurveyPieces(lon0, lat0, lon1, lat1, pieces) != MidpointResult::Found)
+            Fail(table.Where() + "the line passes within a metre of a geographic pole, where no heading is defined");
+        std::vector<ModelWarning> warnings;
+        const std::size_t from = lines.size();
+        for (const LineMidpoint& piece : pieces) {
+            const GeomagneticElements e = FieldAt(field, year, piece.longitude, piece.latitude, 0.0, table.Line());
+            for (ModelWarning& w : ModelWarnings(model, year, 0.0, e.H))
+                if (std::none_of(warnings.begin(), warnings.end(), [&](const ModelWarning& k) { return k.kind == w.kind; }))
+                    warnings.push_back(std::move(w));
+            lines.push_back({e.declination, e.inclination, piece.heading});
+        }
         rowsWarned += !warnings.empty();
-        rows.push_back({table.RowText(), WarningCell(warnings, table.Separator())});
-        lines.push_back({e.declination, e.inclination, mid.heading});
+        rows.push_back({table.RowText(), WarningCell(warnings, table.Separator()), mid.heading, from, lines.size()});
         midpoints.push_back({mid.longitude, mid.latitude});
     }
     if (lines.empty())
@@ -186,10 +201,15 @@ int PlanCsv(const Options& options, const PlanRules& rules)
     out.Text() = table.HeaderWith({"heading", "signal_forward", "signal_reverse", "usable", "tilt", "rotation",
                                    "worst_signal", "margin", "warning"}) +
                  '\n';
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const LineSignal s = SignalOf(rules, plan.mounting, lines[i]);
+    for (const Row& row : rows) {
+        LineSignal s{1, 1};
+        for (std::size_t i = row.from; i < row.to; ++i) {
+            const LineSignal piece = SignalOf(rules, plan.mounting, lines[i]);
+            s.forward = std::min(s.forward, piece.forward);
+            s.reverse = std::min(s.reverse, piece.reverse);
+        }
         const std::string fields[] = {
-            table.NumberField(HeadingText("%.10g", lines[i].heading)),
+            table.NumberField(HeadingText("%.10g", row.heading)),
             table.NumberField("%.10g", s.forward),
             table.NumberField("%.10g", s.reverse),
             s.Worst() >= rules.usableSignal ? "1" : "0",
@@ -197,9 +217,9 @@ int PlanCsv(const Options& options, const PlanRules& rules)
             table.NumberField("%g", plan.mounting.rotation),
             table.NumberField("%.10g", plan.worstSignal),
             table.NumberField("%.10g", margin),
-            rows[i].warning,
+            row.warning,
         };
-        out.Text() += rows[i].text;
+        out.Text() += row.text;
         for (const std::string& field : fields) {
             out.Text() += separator;
             out.Text() += field;
@@ -231,6 +251,14 @@ int PlanCsv(const Options& options, const PlanRules& rules)
 
 int RunPlanCommand(int argc, char** argv)
 {
+    // A plan in a GIS file is read and written through GDAL, in
+    // tylo-plan-gis, so that the other commands start without loading it.
+    for (int i = 2; i < argc; ++i)
+        for (const char* option : {"--lines", "--out", "--layer", "--crs"}) {
+            const std::size_t length = std::strlen(option);
+            if (std::strncmp(argv[i], option, length) == 0 && (argv[i][length] == '\0' || argv[i][length] == '='))
+                RunHelperProgram("tylo-plan-gis", argv);
+        }
     const Options options =
         ParseOptions(argc, argv, {"--lon", "--lat", "--sensor", "--min-angle", "--year", "--model", "--solutions"},
                      {"--json", "--csv"}, {"--heading"});

@@ -5,10 +5,19 @@
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <unistd.h>
+
+void RunHelperProgram(const char* name, char** argv)
+{
+    const std::string helper = ProgramFolder() + "/" + name;
+    execv(helper.c_str(), argv);
+    throw DataError{"cannot run " + helper + ": " + ErrorText(errno)};
+}
 
 int RunProgram(int argc, char** argv, const char* usage, const std::vector<Command>& commands)
 {

@@ -9,14 +9,7 @@
 // layer and live in a program of their own, tylo-plan-draw, that this one runs for them: loading
 // Qt would cost the other commands most of their time.
 
-#include "core/platform/Platform.h"
 #include "plan/Commands.h"
-#include "plan/PlanOptions.h"
-
-#include <cerrno>
-#include <cstring>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -39,6 +32,9 @@ const char kUsage[] =
     "  tylo-plan azimuths --lon DEG --lat DEG --sensor Generic|Orlan [--ties]\n"
     "                     [--min-angle DEG] [--year YEAR] [--model FILE]\n"
     "                     --out FILE.png|FILE.pdf [--size WxH]\n"
+    "  tylo-plan plan --lines FILE --sensor Generic|Orlan [--layer NAME]\n"
+    "                 [--crs CRS] [--min-angle DEG] [--year YEAR] [--model FILE]\n"
+    "                 [--solutions FILE] [--json] [--out FILE]\n"
     "  tylo-plan diagram --lon DEG --lat DEG --heading DEG --sensor Generic|Orlan\n"
     "                    [--tilt DEG --rotation DEG [--min-angle DEG]] [--year YEAR]\n"
     "                    [--model FILE] [--solutions FILE] --out FILE.png|FILE.pdf\n"
@@ -106,10 +102,17 @@ const char kUsage[] =
     "              usable when the field stays that far from the sensor axis and\n"
     "              from the plane across it both ways, a signal of\n"
     "              sin(2 x min-angle).\n"
-    "--out         map, diagram, azimuths: a new file, or a regular file, replaced\n"
-    "              only once the whole picture is written (else it stays as it\n"
-    "              was). A symbolic link, a device or a FIFO is refused (exit 1),\n"
-    "              neither written through nor replaced: name the file itself.\n"
+    "--lines       plan: the survey plan in a GIS file (see below).\n"
+    "--layer       plan --lines: the layer to read; default: the first that holds\n"
+    "              a line.\n"
+    "--crs         plan --lines: the coordinate reference system of a file that\n"
+    "              names none (a shapefile without its .prj, a CSV), as PROJ reads\n"
+    "              it: EPSG:32635, WKT or a PROJ string.\n"
+    "--out         map, diagram, azimuths: the picture; plan --lines: the plan\n"
+    "              written back. A new file, or a regular file, replaced only once\n"
+    "              the whole file is written (else it stays as it was). A symbolic\n"
+    "              link, a device or a FIFO is refused (exit 1), neither written\n"
+    "              through nor replaced: name the file itself.\n"
     "--help        this text; --version: the version and the release's date.\n"
     "\n"
     "plan's output (text, or --json with these keys): declination, inclination,\n"
@@ -132,14 +135,36 @@ const char kUsage[] =
     "and height_km where given, and appends declination, inclination,\n"
     "total_field, horizontal.\n"
     "plan --csv reads survey lines, start_lon, start_lat, end_lon, end_lat, takes\n"
-    "each at its midpoint with its true heading there on the great circle through\n"
-    "its ends (refused within 0.01 degree of antipodal ends, or a metre of a\n"
-    "pole, where no heading can be known), evaluates the field there for --year,\n"
-    "finds one mounting for all, and appends heading, signal_forward,\n"
-    "signal_reverse, usable and the plan's tilt, rotation, worst_signal, margin,\n"
-    "with headings from 0 up to 360, and sums up on standard error: lines read,\n"
-    "mounting, worst signal, usable or not. Both append a last column, warning;\n"
-    "signal writes the columns bearing, signal and warning.\n"
+    "each at its midpoint with its true heading there on the geodesic of the\n"
+    "WGS-84 ellipsoid through its ends (refused within 1 degree of antipodal\n"
+    "ends, or a metre of a pole, where no heading can be known), evaluates the\n"
+    "field there for --year (a line longer than 10 km: at each of its pieces,\n"
+    "as plan --lines cuts it, its signals the worst over them), finds one\n"
+    "mounting for all, and appends heading, signal_forward, signal_reverse,\n"
+    "usable and the plan's tilt, rotation, worst_signal, margin, with headings\n"
+    "from 0 up to 360, and sums up on standard error: lines read, mounting,\n"
+    "worst signal, usable or not. Both append a last column, warning; signal\n"
+    "writes the columns bearing, signal and warning.\n"
+    "\n"
+    "plan --lines reads a survey plan as a GIS program drew it: GeoPackage,\n"
+    "shapefile, GeoJSON, KML, KMZ, GPX routes and tracks, CSV with a WKT column,\n"
+    "or anything else GDAL reads as vectors, in any coordinate reference system\n"
+    "(taken to WGS 84 through PROJ). Every segment between two vertices of a\n"
+    "line is a survey line, taken at its midpoint with its true heading there on\n"
+    "the geodesic; a segment longer than 10 km is cut into pieces along which the\n"
+    "heading turns by less than half a degree. Points, polygons and zero-length\n"
+    "segments are skipped and counted. It prints the mounting, the worst line by\n"
+    "name and how many lines are usable; --json gives plan's keys, with the field\n"
+    "at the plan's centre (the middle of its extent), lines one per segment with\n"
+    "its fid, and features (fid, name, segments, sig_fwd, sig_rev, usable: the\n"
+    "worst over its segments each way) and skipped. --out writes every feature\n"
+    "back with its attributes and geometry, in the file's CRS, as .gpkg, .shp,\n"
+    ".geojson, .kml (WGS 84) or .csv (WKT, with a .prj), and adds the fields\n"
+    "heading (true, of its longest segment), grid_hdg (the same in the grid of a\n"
+    "projected CRS), sig_fwd, sig_rev, usable, decl, incl, total_nt (at its first\n"
+    "segment's midpoint), mnt_tilt, mnt_rot and warning; a field of one of these\n"
+    "names in the input is replaced. A GeoPackage keeps the mounting, the model\n"
+    "and the date in its layer's metadata, a GeoJSON file in its description.\n"
     "\n"
     "The model is made for its epoch and the five years after (WMM.COF: 2025.0\n"
     "to 2030.0) and for heights of -1 to 850 km. Near the magnetic poles, where\n"
@@ -152,26 +177,26 @@ const char kUsage[] =
     "high-resolution model) say how long the picture takes.\n"
     "\n"
     "Exit codes: 0 done; 1 a data file (model, solutions) cannot be read or the\n"
-    "output cannot be written; 2 bad arguments or a bad CSV row; 3 no answer a\n"
-    "script may take, the output still written where there is a mounting:\n"
-    "solve and diagram when the table has none for the line or marks its\n"
-    "mounting not usable, diagram --tilt --rotation when the line's signal\n"
-    "either way is below sin(2 x min-angle), plan when no mounting keeps every\n"
-    "line usable, azimuths when no azimuth is.\n"
+    "output cannot be written; 2 bad arguments, a bad CSV row or a GIS file that\n"
+    "gives no plan (a damaged file, no lines, no CRS, a coordinate PROJ cannot\n"
+    "take to WGS 84); 3 no answer a script may take, the output still written\n"
+    "where there is a mounting: solve and diagram when the table has none for\n"
+    "the line or marks its mounting not usable, diagram --tilt --rotation when\n"
+    "the line's signal either way is below sin(2 x min-angle), plan when no\n"
+    "mounting keeps every line usable, azimuths when no azimuth is.\n"
     "\n"
     "Examples:\n"
     "  tylo-plan field --lon -122.4 --lat 37.8 --json\n"
     "  tylo-plan plan --lon 11.6 --lat 48.1 --sensor Generic --heading 0 --heading 90\n"
     "  tylo-plan plan --csv --sensor Orlan < lines.csv > plan.csv\n"
+    "  tylo-plan plan --lines survey.gpkg --sensor Generic --out checked.gpkg\n"
     "  tylo-plan azimuths --lon 78 --lat 10 --sensor Orlan --ties --out rose.png\n";
 
 // map, diagram and the rose: tylo-plan-draw beside this program, with the same
 // arguments, input and output.
 int RunDrawingCommand(int, char** argv)
 {
-    const std::string helper = ProgramFolder() + "/tylo-plan-draw";
-    execv(helper.c_str(), argv);
-    throw DataError{"cannot run " + helper + ": " + std::strerror(errno)};
+    RunHelperProgram("tylo-plan-draw", argv);
 }
 
 // azimuths: its rose is a picture (--out), drawn by tylo-plan-draw; its

@@ -59,8 +59,12 @@ check(solutions_include_maps "core/solutions/Search.cpp: includes \"core/maps/Di
   core/solutions/Search.cpp "#include \"core/maps/DiagramInputs.h\"")
 check(core_includes_plan "core/app/Settings.cpp: includes \"plan/PlanOptions.h\""
   core/app/Settings.cpp "#include \"plan/PlanOptions.h\"")
-check(folder_in_no_room "gis/Reader.cpp: in no room"
-  gis/Reader.cpp "#include <vector>")
+check(folder_in_no_room "net/Reader.cpp: in no room"
+  net/Reader.cpp "#include <vector>")
+check(gis_includes_qt "gis/PlanLines.cpp: includes <QString>: gis/ reads and writes files with GDAL, no Qt"
+  gis/PlanLines.cpp "#include <gdal_priv.h>\n#include <QString>")
+check(gis_includes_plan "gis/PlanLines.cpp: includes \"plan/PlanOptions.h\": gis may not include plan"
+  gis/PlanLines.cpp "#include \"plan/PlanOptions.h\"")
 check(include_of_no_room "plan/Gis.cpp: includes \"Reader.h\", which names no room"
   plan/Gis.cpp "#include \"Reader.h\"")
 check(clean ""
@@ -72,6 +76,8 @@ check(clean ""
   gui/common/Services.h "class QPainter;"
   gui/dialog/Dialog.cpp "#include \"gui/maps/Page.cpp\"\n#include <QDialog>"
   plan/draw/Command.cpp "#include \"plan/Options.h\"\n#include \"draw/maps/Rose.cpp\""
+  gis/Reader.cpp "#include \"core/maps/Grid.h\"\n#include <gdal_priv.h>"
+  plan/gis/Command.cpp "#include \"plan/Options.h\"\n#include \"gis/Reader.cpp\""
   plan/Options.h "#include <CLI/CLI.hpp>")
 
 if(failures)

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <locale.h>
+#include <memory>
 #include <pwd.h>
 #include <random>
 #include <sys/stat.h>
@@ -291,6 +292,7 @@ bool FileReplacement::Fail(std::string* why, const std::string& reason)
     if (m_fd >= 0)
         close(m_fd);
     m_fd = -1;
+    m_finished = false;
     if (!m_temporary.empty())
         unlink(m_temporary.c_str());
     m_temporary.clear();
@@ -346,8 +348,10 @@ bool FileReplacement::Write(const char* data, std::size_t size)
     return true;
 }
 
-bool FileReplacement::Commit(std::string* why)
+bool FileReplacement::Finish(std::string* why)
 {
+    if (m_finished)
+        return true;
     if (m_fd < 0)
         return Fail(why, "not opened for writing");
     if (m_error != 0)
@@ -361,6 +365,15 @@ bool FileReplacement::Commit(std::string* why)
     m_fd = -1;
     if (close(fd) != 0)
         return Fail(why, ErrorText(errno));
+    m_finished = true;
+    return true;
+}
+
+bool FileReplacement::Commit(std::string* why)
+{
+    if (!Finish(why))
+        return false;
+    m_finished = false;
     // Something may have taken the path's place meanwhile.
     if (const std::string refusal = RefusalOf(m_path); !refusal.empty())
         return Fail(why, refusal);
@@ -379,6 +392,30 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, std::string*
         return false;
     file.Write(bytes.data(), bytes.size());
     return file.Commit(why);
+}
+
+bool ReplaceFiles(const std::vector<FileContent>& files, std::string* failed, std::string* why)
+{
+    std::vector<std::unique_ptr<FileReplacement>> replacements;
+    const auto fail = [&](const std::string& path) {
+        if (failed)
+            *failed = path;
+        return false; // the replacements' destructors remove every new file
+    };
+    for (const FileContent& file : files) {
+        replacements.push_back(std::make_unique<FileReplacement>());
+        FileReplacement& replacement = *replacements.back();
+        if (!replacement.Begin(file.path, why))
+            return fail(file.path);
+        replacement.Write(file.data, file.size);
+    }
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!replacements[i]->Finish(why))
+            return fail(files[i].path);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!replacements[i]->Commit(why))
+            return fail(files[i].path);
+    return true;
 }
 
 void IgnoreFileSizeLimitSignal()

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Full path of the running program's executable file; empty when the system
 // does not say.
@@ -121,7 +122,13 @@ public:
     // failure is kept and Commit then fails with it.
     bool Write(const char* data, std::size_t size);
 
-    // Flushes the new file to the disk, closes it and renames it over the
+    // Flushes the new file to the disk and closes it, leaving it beside the
+    // path: the first half of Commit, for files that are replaced together
+    // (ReplaceFiles). False, with the reason in why, when this or any
+    // earlier step failed; the new file is then removed.
+    bool Finish(std::string* why = nullptr);
+
+    // Finishes the new file unless that was done, and renames it over the
     // path. False, with the reason in why, when this or any earlier step
     // failed; the new file is then removed and the path left as it was.
     bool Commit(std::string* why = nullptr);
@@ -131,11 +138,29 @@ private:
 
     std::string m_path, m_temporary;
     int m_fd = -1;
-    int m_error = 0; // errno of the first failed write
+    int m_error = 0;         // errno of the first failed write
+    bool m_finished = false; // flushed and closed, waiting for the rename
 };
 
 // The whole of bytes written to path through a FileReplacement.
 bool ReplaceFile(const std::string& path, const std::string& bytes, std::string* why = nullptr);
+
+// One file of a set that ReplaceFiles writes together.
+struct FileContent
+{
+    std::string path;
+    const char* data = nullptr;
+    std::size_t size = 0;
+};
+
+// Files that make one whole (the members of a shapefile), each written
+// through its own FileReplacement: every new file is written, flushed and
+// closed before the first is renamed into place, so a failure on any of
+// them (a member that is a folder or a link, a full disk) leaves every
+// target as it was and nothing behind. Only a rename failing after another
+// succeeded, in the same folders a moment later, could leave them mixed.
+// False with the failing file's path in failed and the reason in why.
+bool ReplaceFiles(const std::vector<FileContent>& files, std::string* failed = nullptr, std::string* why = nullptr);
 
 // A write past the file-size limit (RLIMIT_FSIZE) fails with EFBIG instead of
 // ending the process with SIGXFSZ, so a save can report the failure and
