@@ -11,6 +11,8 @@
 
 #include "plan/Commands.h"
 
+#include <cstring>
+
 namespace {
 
 const char kUsage[] =
