@@ -18,6 +18,8 @@ int RunMapCommand(int argc, char** argv);
 int RunDiagramCommand(int argc, char** argv);
 // azimuths --out: its rose.
 int RunAzimuthRoseCommand(int argc, char** argv);
+// The crew's mounting sheet.
+int RunSheetCommand(int argc, char** argv);
 
 // plan with a GIS file of lines (--lines, --out), in tylo-plan-gis.
 int RunPlanLinesCommand(int argc, char** argv);

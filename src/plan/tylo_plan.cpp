@@ -5,7 +5,7 @@
 // (plan/*Command.cpp) on top of the shared options, CSV, JSON and warning
 // helpers.
 //
-// The picture commands (map, diagram, and azimuths' rose) draw with Qt's GUI
+// The picture commands (map, diagram, sheet and azimuths' rose) draw with Qt's GUI
 // layer and live in a program of their own, tylo-plan-draw, that this one runs for them: loading
 // Qt would cost the other commands most of their time.
 
@@ -41,6 +41,11 @@ const char kUsage[] =
     "                    [--tilt DEG --rotation DEG [--min-angle DEG]] [--year YEAR]\n"
     "                    [--model FILE] [--solutions FILE] --out FILE.png|FILE.pdf\n"
     "                    [--size WxH]\n"
+    "  tylo-plan sheet --lon DEG --lat DEG --heading DEG [--heading DEG ...]\n"
+    "                  --sensor Generic|Orlan [--min-angle DEG] [--year YEAR]\n"
+    "                  [--model FILE] --out FILE.pdf [--paper a4|letter]\n"
+    "  tylo-plan sheet --csv --sensor Generic|Orlan [--min-angle DEG] [--year YEAR]\n"
+    "                  [--model FILE] --out FILE.pdf [--paper a4|letter] < lines.csv\n"
     "  tylo-plan map --element inclination|total|declination [--year YEAR]\n"
     "                [--size WxH] [--model FILE] --out FILE.png|FILE.pdf\n"
     "  tylo-plan --help | --version\n"
@@ -70,6 +75,15 @@ const char kUsage[] =
     "        the worse, down to white, magnetic north in blue; a PNG of 800 x 1000\n"
     "        pixels (or --size), or one A4 page as a PDF. The usable azimuths are\n"
     "        summed up on standard error.\n"
+    "sheet   the crew's mounting sheet: one page of PDF (A4, or --paper letter)\n"
+    "        with plan's answer for the same lines, in the same numbers: the date\n"
+    "        and the model, the site (or the CSV lines' centre, where the field is\n"
+    "        taken), the field and the total field a calibrated sensor should read\n"
+    "        there, the mounting as it is to be set, usable or not in words, the\n"
+    "        sensor seen from the side and from behind, the active-zone diagram of\n"
+    "        the first line with the others' headings, the rose of the headings\n"
+    "        turned together, the lines worst first and the warnings. Exit code 3\n"
+    "        when the mounting is not usable: the sheet is written and says so.\n"
     "map     a world map of the element (Miller projection, contours from the\n"
     "        model, the magnetic equator in red) as a PNG or a one-page PDF, by\n"
     "        default 436x284 pixels as the window program shows it; a larger\n"
@@ -110,11 +124,12 @@ const char kUsage[] =
     "--crs         plan --lines: the coordinate reference system of a file that\n"
     "              names none (a shapefile without its .prj, a CSV), as PROJ reads\n"
     "              it: EPSG:32635, WKT or a PROJ string.\n"
-    "--out         map, diagram, azimuths: the picture; plan --lines: the plan\n"
-    "              written back. A new file, or a regular file, replaced only once\n"
-    "              the whole file is written (else it stays as it was). A symbolic\n"
-    "              link, a device or a FIFO is refused (exit 1), neither written\n"
-    "              through nor replaced: name the file itself.\n"
+    "--out         map, diagram, azimuths: the picture; sheet: the PDF; plan\n"
+    "              --lines: the plan written back. A new file, or a regular file,\n"
+    "              replaced only once the whole file is written (else it stays as\n"
+    "              it was). A symbolic link, a device or a FIFO is refused (exit\n"
+    "              1), neither written through nor replaced: name the file itself.\n"
+    "--paper       sheet: a4 (the default) or letter.\n"
     "--help        this text; --version: the version and the release's date.\n"
     "\n"
     "plan's output (text, or --json with these keys): declination, inclination,\n"
@@ -185,14 +200,16 @@ const char kUsage[] =
     "where there is a mounting: solve and diagram when the table has none for\n"
     "the line or marks its mounting not usable, diagram --tilt --rotation when\n"
     "the line's signal either way is below sin(2 x min-angle), plan when no\n"
-    "mounting keeps every line usable, azimuths when no azimuth is.\n"
+    "mounting keeps every line usable (sheet too, its page still written),\n"
+    "azimuths when no azimuth is.\n"
     "\n"
     "Examples:\n"
     "  tylo-plan field --lon -122.4 --lat 37.8 --json\n"
     "  tylo-plan plan --lon 11.6 --lat 48.1 --sensor Generic --heading 0 --heading 90\n"
     "  tylo-plan plan --csv --sensor Orlan < lines.csv > plan.csv\n"
     "  tylo-plan plan --lines survey.gpkg --sensor Generic --out checked.gpkg\n"
-    "  tylo-plan azimuths --lon 78 --lat 10 --sensor Orlan --ties --out rose.png\n";
+    "  tylo-plan azimuths --lon 78 --lat 10 --sensor Orlan --ties --out rose.png\n"
+    "  tylo-plan sheet --lon 11.6 --lat 48.1 --sensor Generic --heading 0 --heading 90 --out sheet.pdf\n";
 
 // map, diagram and the rose: tylo-plan-draw beside this program, with the same
 // arguments, input and output.
@@ -222,5 +239,6 @@ int main(int argc, char** argv)
                        {"plan", RunPlanCommand},
                        {"azimuths", RunAzimuths},
                        {"map", RunDrawingCommand},
-                       {"diagram", RunDrawingCommand}});
+                       {"diagram", RunDrawingCommand},
+                       {"sheet", RunDrawingCommand}});
 }
