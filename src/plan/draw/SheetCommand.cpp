@@ -129,7 +129,6 @@ int RunSheetCommand(int argc, char** argv)
         written = SavePdfFile(
             path, layout, kPdfResolution,
             [&](QPainter& painter, QPdfWriter& writer) {
-                writer.setTitle(QStringLiteral("Tylo mounting sheet"));
                 DrawMountingSheet(painter, QRectF(0, 0, writer.width(), writer.height()), sheet);
             },
             error);
