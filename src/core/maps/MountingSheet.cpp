@@ -142,11 +142,12 @@ SheetTexts SheetTextsOf(const MountingSheet& s, int maxRows)
     t.date = "Field for " + (calendar.empty() ? std::string() : calendar + " ") + FormatC("(%.3f)", s.year);
     t.model = FormatC("Model %s, epoch %.1f, valid %.1f to %.1f", s.modelName.c_str(), s.modelEpoch, s.modelEpoch,
                       s.modelEpoch + kModelSpanYears);
-    t.place = s.planName.empty()
-                  ? "Site " + PlaceText(s.longitude, s.latitude)
-                  : FormatC("Plan %s, %ld line%s; field at its centre ", s.planName.c_str(), total,
-                            total == 1 ? "" : "s") +
-                        PlaceText(s.longitude, s.latitude);
+    if (s.planName.empty()) {
+        t.place = "Site " + PlaceText(s.longitude, s.latitude);
+    } else {
+        t.place = FormatC("Plan %s, %ld line%s", s.planName.c_str(), total, total == 1 ? "" : "s");
+        t.centre = "Field at its centre " + PlaceText(s.longitude, s.latitude);
+    }
     t.sensor = FormatC("%s sensor, dead-zone angle %g%c", SensorName(s.sensorType), s.minAngle, kDeg);
 
     t.field = {

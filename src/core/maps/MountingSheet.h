@@ -126,7 +126,8 @@ struct SheetTexts
     std::string verdict; // "USABLE: ..." or "NOT USABLE: ...", in words a crew reads at a glance
     std::string date;    // "Field for December 2026 (2026.917)"
     std::string model;   // "Model WMM-2025, epoch 2025.0, valid 2025.0 to 2030.0"
-    std::string place;   // "Site 48.1000°N 11.6000°E" or "Plan lines.csv, 12 lines, centre ..."
+    std::string place;   // "Site 48.1000°N 11.6000°E" or "Plan lines.gpkg, 12 lines"
+    std::string centre;  // a plan's: "Field at its centre 48.1000°N 11.6000°E"; "" for a site
     std::string sensor;  // "Generic sensor, dead-zone angle 15°"
 
     // Label and value rows of the two columns.

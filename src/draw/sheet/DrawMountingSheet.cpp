@@ -78,16 +78,16 @@ SheetLayout SheetLayoutIn(const QRectF& area)
     const auto box = [&](double x, double y, double w, double h) {
         return QRectF(o.x() + x * u, o.y() + y * u, w * u, h * u);
     };
-    l.header = box(0, 0, kColumnWidth, 29);
-    l.field = box(0, 31, 74, 28);
-    l.mounting = box(78, 31, 108, 28);
-    l.check = box(0, 61, kColumnWidth, 11);
-    l.side = box(0, 75, 55, 68);
-    l.rear = box(58, 75, 55, 68);
-    l.rose = box(118, 75, 68, 68);
-    l.diagram = box(0, 147, 123, 123 * kMapPictureHeight / kMapPictureWidth);
-    l.warnings = box(127, 147, 59, 80);
-    l.table = box(0, 231, kColumnWidth, kColumnHeight - 231);
+    l.header = box(0, 0, kColumnWidth, 33);
+    l.field = box(0, 35, 74, 28);
+    l.mounting = box(78, 35, 108, 28);
+    l.check = box(0, 65, kColumnWidth, 11);
+    l.side = box(0, 79, 55, 68);
+    l.rear = box(58, 79, 55, 68);
+    l.rose = box(118, 79, 68, 68);
+    l.diagram = box(0, 151, 123, 123 * kMapPictureHeight / kMapPictureWidth);
+    l.warnings = box(127, 151, 59, 80);
+    l.table = box(0, 235, kColumnWidth, kColumnHeight - 235);
     return l;
 }
 
@@ -119,7 +119,8 @@ void DrawMountingSheet(QPainter& painter, const QRectF& area, const MountingShee
     s.Text(QRectF(h.left(), infoTop, half, line), Qt::AlignLeft | Qt::AlignTop, t.date, kTextPoints);
     s.Text(QRectF(h.left(), infoTop + line, half, line), Qt::AlignLeft | Qt::AlignTop, t.model, kTextPoints);
     s.Text(QRectF(h.left() + half, infoTop, half, line), Qt::AlignLeft | Qt::AlignTop, t.place, kTextPoints);
-    s.Text(QRectF(h.left() + half, infoTop + line, half, line), Qt::AlignLeft | Qt::AlignTop, t.sensor, kTextPoints);
+    s.Text(QRectF(h.left(), infoTop + 2 * line, half, line), Qt::AlignLeft | Qt::AlignTop, t.sensor, kTextPoints);
+    s.Text(QRectF(h.left() + half, infoTop + line, half, line), Qt::AlignLeft | Qt::AlignTop, t.centre, kTextPoints);
 
     // The field and the mounting: labels and values in two columns each.
     const auto rows = [&](const QRectF& box, const char* heading, const std::vector<SheetTexts::Row>& list,
