@@ -87,7 +87,7 @@ SheetLayout SheetLayoutIn(const QRectF& area)
     l.rose = box(118, 79, 68, 68);
     l.diagram = box(0, 151, 123, 123 * kMapPictureHeight / kMapPictureWidth);
     l.warnings = box(127, 151, 59, 80);
-    l.table = box(0, 235, kColumnWidth, kColumnHeight - 235);
+    l.table = box(0, 237, kColumnWidth, kColumnHeight - 237);
     return l;
 }
 
@@ -166,15 +166,29 @@ void DrawMountingSheet(QPainter& painter, const QRectF& area, const MountingShee
     const DiagramRing ring = RingGeometry(kMapPictureWidth, kMapPictureHeight, sheet.diagram.look.marginPercent);
     const DiagramColour& red = sheet.diagram.look.surveyColour;
     painter.setPen(QPen(QColor(red.red, red.green, red.blue), 1.0, Qt::DashLine, Qt::FlatCap));
+    // One spoke a whole degree: a plan of thousands of lines draws its few
+    // directions, not thousands of lines on top of each other.
+    std::vector<bool> drawn(180, false);
+    drawn[static_cast<std::size_t>(std::lround(std::fmod(std::fmod(sheet.diagram.heading, 180.0) + 180.0, 180.0))) % 180] =
+        true;
+    bool others = false;
     for (const SheetLine& other : sheet.lines) {
-        if (std::fabs(std::remainder(other.heading - sheet.diagram.heading, 180.0)) < 0.5)
+        const std::size_t degree =
+            static_cast<std::size_t>(std::lround(std::fmod(std::fmod(other.heading, 180.0) + 180.0, 180.0))) % 180;
+        if (drawn[degree])
             continue;
+        drawn[degree] = true;
+        others = true;
         for (double bearing : {other.heading, other.heading + 180}) {
             const DiagramPoint tip = PolarPoint(1.0, BearingRadians(bearing), ring);
             painter.drawLine(QPointF(ring.cx, ring.cy), QPointF(tip.x, tip.y));
         }
     }
     painter.restore();
+    if (others)
+        s.Text(QRectF(l.diagram.left(), l.diagram.bottom() + s.U(0.3), l.diagram.width(), s.U(3.6)),
+               Qt::AlignLeft | Qt::AlignTop, "Dashed red: the other lines' headings, each flown both ways",
+               kSmallPoints - 1, false, kUnusableColour);
     painter.setPen(QPen(kRuleColour, s.U(0.2)));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(l.diagram);
