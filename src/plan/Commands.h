@@ -23,6 +23,9 @@ int RunSheetCommand(int argc, char** argv);
 
 // plan with a GIS file of lines (--lines, --out), in tylo-plan-gis.
 int RunPlanLinesCommand(int argc, char** argv);
+// sheet --lines: the sheet of a plan in a GIS file, in tylo-plan-gis (built
+// with the GUI).
+int RunSheetLinesCommand(int argc, char** argv);
 
 // Runs the helper program of that name beside this one in place of this
 // process, with the same arguments, input and output: tylo-plan-draw and

@@ -46,6 +46,9 @@ const char kUsage[] =
     "                  [--model FILE] --out FILE.pdf [--paper a4|letter]\n"
     "  tylo-plan sheet --csv --sensor Generic|Orlan [--min-angle DEG] [--year YEAR]\n"
     "                  [--model FILE] --out FILE.pdf [--paper a4|letter] < lines.csv\n"
+    "  tylo-plan sheet --lines FILE --sensor Generic|Orlan [--layer NAME] [--crs CRS]\n"
+    "                  [--min-angle DEG] [--year YEAR] [--model FILE] --out FILE.pdf\n"
+    "                  [--paper a4|letter]\n"
     "  tylo-plan map --element inclination|total|declination [--year YEAR]\n"
     "                [--size WxH] [--model FILE] --out FILE.png|FILE.pdf\n"
     "  tylo-plan --help | --version\n"
@@ -76,14 +79,16 @@ const char kUsage[] =
     "        pixels (or --size), or one A4 page as a PDF. The usable azimuths are\n"
     "        summed up on standard error.\n"
     "sheet   the crew's mounting sheet: one page of PDF (A4, or --paper letter)\n"
-    "        with plan's answer for the same lines, in the same numbers: the date\n"
-    "        and the model, the site (or the CSV lines' centre, where the field is\n"
-    "        taken), the field and the total field a calibrated sensor should read\n"
-    "        there, the mounting as it is to be set, usable or not in words, the\n"
-    "        sensor seen from the side and from behind, the active-zone diagram of\n"
-    "        the first line with the others' headings, the rose of the headings\n"
-    "        turned together, the lines worst first and the warnings. Exit code 3\n"
-    "        when the mounting is not usable: the sheet is written and says so.\n"
+    "        with plan's answer for the same lines (a site's headings, CSV lines,\n"
+    "        or with --lines a GIS file's, each feature a line of the sheet), in\n"
+    "        the same numbers: the date and the model, the site or the plan's\n"
+    "        centre, where the field is taken, the field and the total field a\n"
+    "        calibrated sensor should read there, the mounting as it is to be set,\n"
+    "        usable or not in words, the sensor seen from the side and from\n"
+    "        behind, the active-zone diagram of the first line with the others'\n"
+    "        headings, the rose of the headings turned together, the lines worst\n"
+    "        first and the warnings. Exit code 3 when the mounting is not usable:\n"
+    "        the sheet is written and says so.\n"
     "map     a world map of the element (Miller projection, contours from the\n"
     "        model, the magnetic equator in red) as a PNG or a one-page PDF, by\n"
     "        default 436x284 pixels as the window program shows it; a larger\n"
@@ -118,12 +123,12 @@ const char kUsage[] =
     "              usable when the field stays that far from the sensor axis and\n"
     "              from the plane across it both ways, a signal of\n"
     "              sin(2 x min-angle).\n"
-    "--lines       plan: the survey plan in a GIS file (see below).\n"
-    "--layer       plan --lines: the layer to read; default: the first that holds\n"
-    "              a line.\n"
-    "--crs         plan --lines: the coordinate reference system of a file that\n"
-    "              names none (a shapefile without its .prj, a CSV), as PROJ reads\n"
-    "              it: EPSG:32635, WKT or a PROJ string.\n"
+    "--lines       plan, sheet: the survey plan in a GIS file (see below).\n"
+    "--layer       plan and sheet --lines: the layer to read; default: the first\n"
+    "              that holds a line.\n"
+    "--crs         plan and sheet --lines: the coordinate reference system of a\n"
+    "              file that names none (a shapefile without its .prj, a CSV), as\n"
+    "              PROJ reads it: EPSG:32635, WKT or a PROJ string.\n"
     "--out         map, diagram, azimuths: the picture; sheet: the PDF; plan\n"
     "              --lines: the plan written back. A new file, or a regular file,\n"
     "              replaced only once the whole file is written (else it stays as\n"
@@ -209,13 +214,26 @@ const char kUsage[] =
     "  tylo-plan plan --csv --sensor Orlan < lines.csv > plan.csv\n"
     "  tylo-plan plan --lines survey.gpkg --sensor Generic --out checked.gpkg\n"
     "  tylo-plan azimuths --lon 78 --lat 10 --sensor Orlan --ties --out rose.png\n"
-    "  tylo-plan sheet --lon 11.6 --lat 48.1 --sensor Generic --heading 0 --heading 90 --out sheet.pdf\n";
+    "  tylo-plan sheet --lines survey.gpkg --sensor Generic --out sheet.pdf\n";
 
 // map, diagram and the rose: tylo-plan-draw beside this program, with the same
 // arguments, input and output.
 int RunDrawingCommand(int, char** argv)
 {
     RunHelperProgram("tylo-plan-draw", argv);
+}
+
+// sheet: a page, drawn by tylo-plan-draw; of a plan in a GIS file, by
+// tylo-plan-gis, which reads the file.
+int RunSheet(int argc, char** argv)
+{
+    for (int i = 2; i < argc; ++i)
+        for (const char* option : {"--lines", "--layer", "--crs"}) {
+            const std::size_t length = std::strlen(option);
+            if (std::strncmp(argv[i], option, length) == 0 && (argv[i][length] == '\0' || argv[i][length] == '='))
+                RunHelperProgram("tylo-plan-gis", argv);
+        }
+    return RunDrawingCommand(argc, argv);
 }
 
 // azimuths: its rose is a picture (--out), drawn by tylo-plan-draw; its
@@ -240,5 +258,5 @@ int main(int argc, char** argv)
                        {"azimuths", RunAzimuths},
                        {"map", RunDrawingCommand},
                        {"diagram", RunDrawingCommand},
-                       {"sheet", RunDrawingCommand}});
+                       {"sheet", RunSheet}});
 }

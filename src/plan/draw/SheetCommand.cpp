@@ -8,29 +8,17 @@
 #include "core/common/NumberText.h"
 #include "core/maps/MountingSheet.h"
 #include "core/solutions/MountingSearch.h"
-#include "draw/common/PictureFile.h"
-#include "draw/sheet/DrawMountingSheet.h"
 #include "plan/Commands.h"
 #include "plan/PlanCsvLines.h"
 #include "plan/PlanField.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanWarnings.h"
-#include "plan/draw/OffscreenGui.h"
-#include "plan/draw/PictureOptions.h"
-
-#include <QMarginsF>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
+#include "plan/draw/SheetOutput.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-constexpr int kPdfResolution = 600; // dots per inch of the page's pixels
-constexpr double kPdfMargin = 12;   // mm round the sheet
 
 // The lines at the site, each its own heading, with the field there.
 SheetPlan SiteSheetPlan(const Options& options, const MagneticModel& model, double year)
@@ -87,20 +75,12 @@ SheetPlan CsvSheetPlan(const MagneticModel& model, double year)
 
 int RunSheetCommand(int argc, char** argv)
 {
-    const Options options =
-        ParseOptions(argc, argv, {"--lon", "--lat", "--sensor", "--min-angle", "--year", "--model", "--out", "--paper"},
-                     {"--csv"}, {"--heading"});
+    std::vector<std::string> valueOptions = kSheetOptions;
+    valueOptions.insert(valueOptions.end(), {"--lon", "--lat"});
+    const Options options = ParseOptions(argc, argv, valueOptions, {"--csv"}, {"--heading"});
     const int sensor = SensorOption(options, nullptr);
     const double minAngle = MinAngleOption(options);
-    const auto [path, type] = PictureOutputOption(options);
-    if (type != PictureFileType::Pdf)
-        Fail("--out must name a .pdf file: the sheet is a page to print");
-    const std::string paper = options.Text("--paper").value_or("a4");
-    QPageSize::PageSizeId pageSize = QPageSize::A4;
-    if (HeaderName(paper) == "letter")
-        pageSize = QPageSize::Letter;
-    else if (HeaderName(paper) != "a4")
-        Fail("--paper must be a4 or letter, not \"" + paper + "\"");
+    const SheetOutput output = SheetOutputOption(options);
     if (options.Has("--csv"))
         for (const char* name : {"--lon", "--lat", "--heading"})
             if (options.Text(name))
@@ -117,26 +97,5 @@ int RunSheetCommand(int argc, char** argv)
     for (const SheetPlanLine& line : plan.lines)
         lines.insert(lines.end(), line.pieces.begin(), line.pieces.end());
     plan.mounting = FindBestMounting(sensor, lines).mounting;
-    const MountingSheet sheet = MakeMountingSheet(plan);
-
-    // Everything the user can get wrong is checked by now; only the drawing
-    // needs Qt's GUI layer (which sees no option of ours).
-    QString error;
-    bool written = false;
-    RunWithGuiApplication(1, argv, [&] {
-        const QPageLayout layout(QPageSize(pageSize), QPageLayout::Portrait,
-                                 QMarginsF(kPdfMargin, kPdfMargin, kPdfMargin, kPdfMargin), QPageLayout::Millimeter);
-        written = SavePdfFile(
-            path, layout, kPdfResolution,
-            [&](QPainter& painter, QPdfWriter& writer) {
-                DrawMountingSheet(painter, QRectF(0, 0, writer.width(), writer.height()), sheet);
-            },
-            error);
-        return 0;
-    });
-    if (!written)
-        throw DataError{error.toLocal8Bit().toStdString()};
-    std::fprintf(stderr, "tylo-plan: tilt %g deg, rotation %g deg; worst signal %.3f: %s\n", sheet.tilt,
-                 sheet.rotation, sheet.worstSignal, sheet.usable ? "usable" : "not usable");
-    return sheet.usable ? 0 : kExitNoSolution;
+    return WriteSheet(argv, output, MakeMountingSheet(plan));
 }
