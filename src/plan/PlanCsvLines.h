@@ -1,6 +1,7 @@
 #pragma once
 // The survey lines of a plan given as CSV (start_lon, start_lat, end_lon,
-// end_lat), as every command that takes them reads them: each row at its
+// end_lat), as every command that takes them (plan --csv, sheet --csv)
+// reads them: each row at its
 // geodesic midpoint with its true heading there, a line longer than 10 km as
 // its pieces (SurveyPieces, core/maps/Geodesy.h), the field at each piece
 // for the year, the model's warnings by row.
