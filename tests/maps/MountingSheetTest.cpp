@@ -99,10 +99,11 @@ TEST(MountingSheet, AMarginWithinTheFieldsUncertaintyIsWarnedOf)
         MountingSheet s = Sheet({{"", 0, 0.9, 0.9, c.usable}}, c.usable);
         s.margin = c.margin;
         s.directionUncertainty = c.uncertainty;
-        s.warnings = {"The model is out of date"};
+        s.warnings = {"the model is out of date"};
         const SheetTexts t = SheetTextsOf(s, 9);
         ASSERT_EQ(t.warnings.size(), c.warned ? 2u : 1u) << c.margin;
         EXPECT_EQ(t.warnings.front(), "The model is out of date");
+        EXPECT_EQ(t.verdict.find(", but see the warnings") != std::string::npos, c.usable);
         if (c.warned) {
             EXPECT_NE(t.warnings.back().find("smaller than the model's uncertainty"), std::string::npos);
         }

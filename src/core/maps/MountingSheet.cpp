@@ -132,8 +132,7 @@ SheetTexts SheetTextsOf(const MountingSheet& s, int maxRows)
     const long total = static_cast<long>(s.lines.size());
     const long unusable = std::count_if(s.lines.begin(), s.lines.end(), [](const SheetLine& l) { return !l.usable; });
     if (s.usable)
-        t.verdict = FormatC("USABLE: every line, both ways, keeps the field %.1f%c clear of the dead zones",
-                            s.margin, kDeg);
+        t.verdict = FormatC("USABLE: every line, both ways, keeps %.1f%c clear of the dead zones", s.margin, kDeg);
     else
         t.verdict = FormatC("NOT USABLE: %ld of %ld line%s in a dead zone one way or both", unusable, total,
                             total == 1 ? "" : "s");
@@ -194,10 +193,18 @@ SheetTexts SheetTextsOf(const MountingSheet& s, int maxRows)
                                              : FormatC("and %ld more, %ld of them not usable", more, moreUnusable);
     }
 
-    t.warnings = s.warnings;
+    // The model's warnings are sentences of their own on the page.
+    for (std::string w : s.warnings) {
+        if (!w.empty() && w[0] >= 'a' && w[0] <= 'z')
+            w[0] = static_cast<char>(w[0] - 'a' + 'A');
+        t.warnings.push_back(std::move(w));
+    }
     if (s.usable && s.directionUncertainty > 0 && s.margin < s.directionUncertainty)
         t.warnings.push_back(FormatC("The margin, %.1f%c, is smaller than the model's uncertainty of the field's "
                                      "direction here, %.2f%c: the worst line may meet a dead zone",
                                      s.margin, kDeg, s.directionUncertainty, kDeg));
+    // A usable mounting the model's doubts bear on says so where it is read.
+    if (s.usable && !t.warnings.empty())
+        t.verdict += ", but see the warnings";
     return t;
 }

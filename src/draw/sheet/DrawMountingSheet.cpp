@@ -48,14 +48,20 @@ public:
         return font;
     }
 
-    // Text in rect, one line unless wrap; returns the height it took.
+    // Text in rect, one line unless wrap; returns the height it took. One
+    // line too long for its box (a plan's or a line's long name) ends in an
+    // ellipsis instead of running into its neighbour.
     double Text(const QRectF& rect, int flags, const std::string& text, double points, bool bold = false,
                 const QColor& colour = Qt::black)
     {
-        m_p.setFont(Font(points, bold));
+        const QFont font = Font(points, bold);
+        m_p.setFont(font);
         m_p.setPen(colour);
+        QString shown = FromSingleByte(text);
+        if (!(flags & Qt::TextWordWrap))
+            shown = QFontMetricsF(font).elidedText(shown, Qt::ElideRight, rect.width());
         QRectF used;
-        m_p.drawText(rect, flags, FromSingleByte(text), &used);
+        m_p.drawText(rect, flags, shown, &used);
         return used.height();
     }
 
@@ -112,7 +118,13 @@ void DrawMountingSheet(QPainter& painter, const QRectF& area, const MountingShee
     painter.setPen(QPen(verdictColour, s.U(sheet.usable ? 0.5 : 1.0)));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(verdict);
-    s.Text(verdict.adjusted(s.U(2), 0, -s.U(2), 0), Qt::AlignLeft | Qt::AlignVCenter, t.verdict, kVerdictPoints, true);
+    // The verdict on one line, smaller only when it would not fit.
+    const QRectF verdictText = verdict.adjusted(s.U(2), 0, -s.U(2), 0);
+    double verdictPoints = kVerdictPoints;
+    while (verdictPoints > 8 &&
+           QFontMetricsF(s.Font(verdictPoints, true)).horizontalAdvance(FromSingleByte(t.verdict)) > verdictText.width())
+        verdictPoints -= 0.5;
+    s.Text(verdictText, Qt::AlignLeft | Qt::AlignVCenter, t.verdict, verdictPoints, true);
     const double line = s.LineHeight(kTextPoints);
     const double infoTop = h.top() + s.U(19.5);
     const double half = h.width() / 2;
