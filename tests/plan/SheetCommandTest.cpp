@@ -63,6 +63,15 @@ std::string LineWith(const std::string& text, const std::vector<std::string>& pa
     return {};
 }
 
+// A number of tylo-plan's output, read in the C locale whatever the test's
+// (the suite runs under a German one).
+double Number(const std::string& text)
+{
+    double value = 0;
+    EXPECT_TRUE(ScanDouble(text, value)) << text;
+    return value;
+}
+
 std::string Degrees(const char* format, double value)
 {
     return FormatC(format, value) + "\u00b0";
@@ -158,13 +167,13 @@ TEST_F(PlanSheet, CsvLinesGetPlansRowsAndTheFieldAtTheirCentre)
         // rotation, worst, margin, warning
         const std::vector<std::string> f = plantest::Split(rows[i]);
         ASSERT_GE(f.size(), 13u);
-        const std::vector<std::string> row = {f[0], Degrees("%.2f", std::stod(f[5])),
-                                              FormatC("%.3f", std::stod(f[6])), FormatC("%.3f", std::stod(f[7])),
+        const std::vector<std::string> row = {f[0], Degrees("%.2f", Number(f[5])),
+                                              FormatC("%.3f", Number(f[6])), FormatC("%.3f", Number(f[7])),
                                               f[8] == "1" ? "yes" : "NO"};
         EXPECT_FALSE(LineWith(text, row).empty()) << rows[i] << "\n" << text;
         if (i == 1) {
             for (const std::string& number :
-                 {Degrees("%+.1f", std::stod(f[10])), FormatC("%.3f", std::stod(f[11])), Degrees("%.1f", std::stod(f[12]))})
+                 {Degrees("%+.1f", Number(f[10])), FormatC("%.3f", Number(f[11])), Degrees("%.1f", Number(f[12]))})
                 EXPECT_NE(text.find(number), std::string::npos) << number << "\n" << text;
         }
     }
