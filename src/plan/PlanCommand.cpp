@@ -14,6 +14,7 @@
 #include "plan/PlanMounting.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
+#include "plan/PlanProgress.h"
 #include "plan/PlanWarnings.h"
 #include "solutions/MountingSearch.h"
 #include "solutions/Sensor.h"
@@ -126,6 +127,10 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
 
 int PlanCsv(const Options& options, const PlanRules& rules)
 {
+    // A plan of many lines takes a while: Ctrl-C stops it at once, and a
+    // terminal shows how far it has come.
+    NoteInterrupts();
+    Progress progress;
     const MagneticModel model = LoadModel(options);
     const double year = ModelYearOption(options);
     CsvTable table(stdin, {"start_lon", "start_lat", "end_lon", "end_lat"}, {});
@@ -144,6 +149,8 @@ int PlanCsv(const Options& options, const PlanRules& rules)
     std::vector<SurveyLine> lines;
     long rowsWarned = 0;
     while (table.Next()) {
+        CheckInterrupt();
+        progress.LinesRead(static_cast<long>(rows.size()));
         const double lon0 = table.Required(startLon, "start_lon"), lat0 = table.Required(startLat, "start_lat");
         const double lon1 = table.Required(endLon, "end_lon"), lat1 = table.Required(endLat, "end_lat");
         RequireWithin("start_lon", lon0, kLongitudeLimit, table.Where());
@@ -172,7 +179,13 @@ int PlanCsv(const Options& options, const PlanRules& rules)
     if (lines.empty())
         Fail("the CSV input holds no survey lines");
 
-    const MountingChoice plan = FindBestMounting(rules.sensor, lines);
+    progress.LinesRead(static_cast<long>(rows.size()));
+    const MountingChoice plan = FindBestMounting(rules.sensor, lines, [&](double share) {
+        CheckInterrupt();
+        progress.Searched(share);
+    });
+    CheckInterrupt();
+    progress.Clear();
     const double margin = SignalMargin(plan.worstSignal, rules.minAngle);
     const bool usable = plan.worstSignal >= rules.usableSignal;
     const char separator = table.Separator();
@@ -202,6 +215,7 @@ int PlanCsv(const Options& options, const PlanRules& rules)
         out.Pass();
     }
     out.Flush();
+    CheckInterrupt(); // pressed while the output was written: whole, but not asked for any more
     ReportRowWarnings(rowsWarned, static_cast<long>(rows.size()));
     std::fprintf(stderr, "tylo-plan: %zu line%s read; tilt %g deg, rotation %g deg; worst signal %.3f: %s\n",
                  rows.size(), rows.size() == 1 ? "" : "s", plan.mounting.tilt, plan.mounting.rotation,

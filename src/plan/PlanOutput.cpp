@@ -2,6 +2,7 @@
 
 #include "common/NumberText.h"
 #include "plan/PlanOptions.h"
+#include "plan/PlanProgress.h"
 #include "platform/Platform.h"
 
 #include <cerrno>
@@ -11,8 +12,10 @@
 
 namespace {
 
+// A write that Ctrl-C broke off is the interrupt, not a lost output.
 [[noreturn]] void OutputLost(int error)
 {
+    CheckInterrupt();
     throw DataError{std::string("cannot write the output: ") + ErrorText(error)};
 }
 

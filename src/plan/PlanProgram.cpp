@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
+#include "plan/PlanProgress.h"
 
 #include <cstdio>
 #include <cstring>
@@ -41,6 +42,8 @@ int RunProgram(int argc, char** argv, const char* usage, const std::vector<Comma
         }
         FinishOutput();
         return code;
+    } catch (const Interrupted&) {
+        EndByInterrupt();
     } catch (const UsageError& e) {
         std::fprintf(stderr, "tylo-plan: %s\n", e.message.c_str());
         return kExitUsage;

@@ -16,11 +16,6 @@ namespace {
 constexpr double kToRadians = M_PI / 180.0;
 constexpr int kTenthsPerDegree = 10; // 1 / kMountingStep
 
-// On a fine lattice the best found lies within this many degrees of
-// clearance (asin(signal) / 2, the angle between the worst direction and
-// the nearer dead zone) of the best there.
-constexpr double kProvenClearance = 0.1;
-
 // Rounding in a worst signal or an angle is far below this: the bounds'
 // slack, so that rounding never drops the box that holds the best.
 constexpr double kEqual = 1e-12;
@@ -533,12 +528,11 @@ double BestValue(Search& search, bool exact)
 {
     // How far below the best there the best found may stay: on a fine
     // lattice what the rule allows less the room the choice of the plainest
-    // takes, and no more than kProvenClearance: near a signal of 1, where
-    // the signal hardly moves as the clearance changes, that is far less.
+    // takes, and no more than kSearchClearance.
     const auto gapBelow = [exact](double best) {
         if (exact)
             return 0.0;
-        const double clearance = std::asin(std::min(best, 1.0)) / 2 + kProvenClearance * kToRadians;
+        const double clearance = std::asin(std::min(best, 1.0)) / 2 + kSearchClearance * kToRadians;
         return std::min(kSearchTolerance - kEqualSignal, (clearance >= M_PI / 4 ? 1.0 : std::sin(2 * clearance)) - best);
     };
     // Among equal bounds the better centre first: it reaches a best of 1 sooner.

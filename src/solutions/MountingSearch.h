@@ -34,13 +34,14 @@ constexpr double kMountingStep = 0.1;
 // the free search on the finest step. A mounting and the one with its tilt
 // negated and its rotation turned by 180 degrees hold the same axis end for
 // end, which the signal does not see, and the first is the plainer whenever
-// its rotation lies within -90..90: so rotations -90..90 hold the best and
-// the plainest of -180..180 for any range of tilts symmetric about 0.
+// its rotation lies within -90..90: so for a range of tilts symmetric about
+// 0 and a step that divides 180, rotations -90..90 hold the best and the
+// plainest of -180..180.
 struct MountingLattice
 {
-    double step = kMountingStep; // a whole multiple of kMountingStep
-    double tiltMin = -90, tiltMax = 90;          // within -90..90
-    double rotationMin = -90, rotationMax = 90;  // within -180..180
+    double step = kMountingStep;                // a whole multiple of kMountingStep
+    double tiltMin = -90, tiltMax = 90;         // within -90..90
+    double rotationMin = -90, rotationMax = 90; // within -180..180
 };
 
 // Whether the lattice holds mountings and keeps the limits above.
@@ -50,16 +51,21 @@ bool ValidLattice(const MountingLattice& lattice);
 // field directions:
 // - the worst signal of its answer lies within kSearchTolerance of the best
 //   that any mounting of the lattice reaches;
+// - the best it found lies within kSearchClearance degrees of clearance of
+//   that best (asin(signal) / 2, how far the worst direction keeps from the
+//   dead zones: SignalMargin before the minimum angle is taken off), which
+//   near a signal of 1, where the signal hardly moves, is far closer;
 // - among the mountings whose worst signal lies within kEqualSignal of the
 //   best it found, the answer is the plainest (PlainerMounting);
 // - on a lattice of kExactLatticeStep or coarser (a mount's detents), the
-//   best it found is the lattice's best: the answer is exact.
+//   best it found is the lattice's best, exactly.
 // Worst signals within kEqualSignal of each other count as equally good:
 // the difference is far below what the field model, a mount's setting or
 // the platform's motion decide, while the mountings that reach them may lie
 // far apart (mirror images, rings of equal mountings), and which of them a
 // search met first would otherwise decide.
 constexpr double kSearchTolerance = 0.005;
+constexpr double kSearchClearance = 0.1;
 constexpr double kEqualSignal = 0.001;
 constexpr double kExactLatticeStep = 1.0;
 
@@ -102,18 +108,22 @@ using SearchProgress = std::function<void(double share)>;
 // turned end for end they give the same mounting. A one-axis sensor turns by
 // its rotation only: its tilt is 0 whatever the lattice's tilts.
 //
-// A branch-and-bound search over boxes of lattice mountings. Within a box
-// the axis lies within some angle of the axis at its centre (the largest
-// angle to a corner), the angle B between the field and the axis moves by no
-// more, and so the worst signal in the box is bounded from its value at the
-// centre. The directions are held in a tree of boxes around them, so that
-// the value at a mounting costs a descent to the directions nearest its
-// axis and nearest the plane across it, not a look at every one; a value
-// that already condemns a box stops the descent. A first pass opens the
-// boxes with the highest bounds until none could beat the best found by
-// more than the tolerance (none at all on a coarse lattice); a second opens
-// boxes plainest first and stops at the first single mounting within
-// kEqualSignal of that best.
+// A branch-and-bound search over boxes of lattice mountings, whose cost
+// grows with the number of directions by far less than in proportion. The
+// directions, each kept once, are held in a tree of boxes around them, so
+// that the worst signal at a mounting costs a descent to the directions
+// nearest its axis and nearest the plane across it, and stops as soon as it
+// has shown what it was asked. Within a box of mountings every axis lies
+// within some angle of the axis at its centre, the angle between the field
+// and the axis moves by no more, and so the worst signal in the box is
+// bounded from its value at the centre; and since the plane across any of
+// those axes meets the plane across the centre's, the directions crowding
+// near the latter bound it too, which is what stops a plan of lines all over
+// the world from being searched mounting by mounting. A first pass opens the
+// boxes of the highest bounds until none could beat the best found by more
+// than the rule allows (by nothing on a coarse lattice); a second opens boxes
+// plainest first and stops at the first single mounting within kEqualSignal
+// of that best.
 // @param sensorType kGenericSensor or kOrlanSensor
 // @param lattice ValidLattice; std::invalid_argument otherwise
 // @param progress called every few milliseconds of work, if given

@@ -133,9 +133,10 @@ bool OnLattice(double angle, const MountingLattice& lattice, double from, double
 
 // Every search keeps the one rule of quality, checked against every mounting
 // of its lattice: its answer within kSearchTolerance of the best there; the
-// best it found a worst signal some mounting reaches, and the lattice's best
-// on a lattice of kExactLatticeStep or coarser; its answer the plainest of
-// all mountings within kEqualSignal of the best it found.
+// best it found a worst signal some mounting reaches, within
+// kSearchClearance of clearance of the best, and the lattice's best on a
+// lattice of kExactLatticeStep or coarser; its answer the plainest of all
+// mountings within kEqualSignal of the best it found.
 TEST(MountingSearch, EverySearchKeepsTheRuleAgainstALookAtEveryMounting)
 {
     const MountingLattice free;
@@ -191,6 +192,7 @@ TEST(MountingSearch, EverySearchKeepsTheRuleAgainstALookAtEveryMounting)
         EXPECT_NEAR(choice.worstSignal, ReferenceWorst(c.sensor, choice.mounting, c.lines), 1e-12);
         EXPECT_GE(choice.worstSignal, everywhere.best - kSearchTolerance);
         EXPECT_LE(choice.bestFound, everywhere.best + 1e-12);
+        EXPECT_LE(std::asin(everywhere.best) - std::asin(choice.bestFound), 2 * kSearchClearance * M_PI / 180 + 1e-9);
         if (c.lattice.step >= kExactLatticeStep) {
             EXPECT_NEAR(choice.bestFound, everywhere.best, 1e-12);
         }
@@ -289,6 +291,58 @@ TEST(MountingSearch, TheSameLinesInAnyFormGiveTheSameMounting)
         EXPECT_EQ(choice.mounting.rotation, first.mounting.rotation);
         EXPECT_NEAR(choice.worstSignal, first.worstSignal, 1e-12);
     }
+}
+
+// A long search tells how far it has come, and stops as soon as it is told.
+TEST(MountingSearch, ReportsHowFarItHasComeAndStopsWhenTold)
+{
+    const std::vector<FieldDirection> directions = LineDirections(Anywhere(1000, 3));
+    std::vector<double> shares;
+    SearchMounting(kGenericSensor, directions, {}, [&](double share) { shares.push_back(share); });
+    EXPECT_GE(shares.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_GE(shares.front(), 0.0);
+    EXPECT_LE(shares.back(), 1.0);
+
+    struct Stop
+    {
+    };
+    int calls = 0;
+    EXPECT_THROW(SearchMounting(kGenericSensor, directions, {},
+                                [&](double) {
+                                    if (++calls == 3)
+                                        throw Stop{};
+                                }),
+                 Stop);
+    EXPECT_EQ(calls, 3);
+}
+
+// A lattice must hold mountings, on whole tenths of a degree, within the
+// limits; one of a single mounting gives that one.
+TEST(MountingSearch, ALatticeHoldsMountingsWithinTheLimits)
+{
+    const MountingLattice refused[] = {
+        {0.05, -90, 90, -90, 90},  // finer than a tenth
+        {0.15, -90, 90, -90, 90},  // not whole tenths
+        {0, -90, 90, -90, 90},
+        {NAN, -90, 90, -90, 90},
+        {5, -95, 90, -90, 90},     // tilted beyond the vertical
+        {5, -90, 90, -90, 185},    // turned beyond half a turn
+        {5, 30, 10, -90, 90},      // upside down
+        {5, 11, 14, -90, 90},      // no tilt of 5-degree steps
+        {5, -90, 90, 1, 4},        // no rotation of them
+    };
+    for (const MountingLattice& l : refused) {
+        SCOPED_TRACE(testing::Message() << l.step << " " << l.tiltMin << ".." << l.tiltMax << " " << l.rotationMin
+                                        << ".." << l.rotationMax);
+        EXPECT_FALSE(ValidLattice(l));
+        EXPECT_THROW(SearchMounting(kGenericSensor, {}, l), std::invalid_argument);
+    }
+    const MountingLattice one{2.5, 11, 14, -7.5, -5.1};
+    EXPECT_TRUE(ValidLattice(one));
+    const MountingChoice choice = SearchMounting(kGenericSensor, LineDirections(AtSite(3, 65, {0, 90})), one);
+    EXPECT_EQ(choice.mounting.tilt, 12.5);
+    EXPECT_EQ(choice.mounting.rotation, -7.5);
 }
 
 TEST(MountingSearch, UsableSignalAndMargin)
