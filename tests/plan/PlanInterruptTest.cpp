@@ -1,6 +1,7 @@
 // tylo-plan plan on long work: Ctrl-C ends it at once, by the interrupt, with
 // nothing written; a terminal sees how far it has come, and only a terminal.
 #include "PlanRun.h"
+#include "common/NumberText.h"
 
 #include <chrono>
 #include <cmath>
@@ -71,67 +72,90 @@ struct Ended
     double seconds = 0;
 };
 
+// One that ignored Ctrl-C is ended after two seconds, so that it fails the
+// test rather than hanging it.
 Ended WaitFor(pid_t pid, Clock::time_point since)
 {
     Ended e;
-    waitpid(pid, &e.status, 0);
+    while (waitpid(pid, &e.status, WNOHANG) == 0) {
+        if (Clock::now() - since > std::chrono::seconds(2)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &e.status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     e.seconds = std::chrono::duration<double>(Clock::now() - since).count();
     return e;
 }
 
+// A CSV row, in the C locale whatever the test's.
 std::string Row(double lon0, double lat0, double lon1, double lat1)
 {
-    char text[128];
-    std::snprintf(text, sizeof text, "%.6f,%.6f,%.6f,%.6f\n", lon0, lat0, lon1, lat1);
-    return text;
+    return FormatC("%.6f,%.6f,%.6f,%.6f\n", lon0, lat0, lon1, lat1);
 }
 
 } // namespace
 
 // Lines arriving through a pipe bit by bit, as from a program that makes
-// them: after a second the terminal shows how many were read; Ctrl-C while
-// the program waits for more ends it at once, by the interrupt (the shell's
-// 130), its output empty and the progress line taken away.
+// them, to one tylo-plan whose standard error is a terminal and to one whose
+// is a file: after a second the terminal shows how many were read, the file
+// nothing; Ctrl-C while they wait for more ends each at once, by the
+// interrupt (the shell's 130), its output empty and the progress line taken
+// away.
 TEST(PlanInterrupt, CtrlCWhileLinesArriveEndsAtOnceAndATerminalSawThemCounted)
 {
     char dir[] = "/tmp/tylo-plan-test-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string out = std::string(dir) + "/out";
-    int pipe[2];
-    ASSERT_EQ(::pipe(pipe), 0);
-    const Started run = Start(pipe[0], out, true, "");
-    ASSERT_GT(run.pid, 0);
-    close(pipe[0]);
-    const std::string header = "start_lon,start_lat,end_lon,end_lat\n";
-    ASSERT_EQ(write(pipe[1], header.data(), header.size()), static_cast<ssize_t>(header.size()));
+    const std::string out[2] = {std::string(dir) + "/out0", std::string(dir) + "/out1"};
+    const std::string err = std::string(dir) + "/err";
+    std::signal(SIGPIPE, SIG_IGN); // a program that ended early fails the test, not the test program
+    int pipes[2][2];
+    Started runs[2];
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_EQ(pipe(pipes[k]), 0);
+        runs[k] = Start(pipes[k][0], out[k], k == 0, err);
+        ASSERT_GT(runs[k].pid, 0);
+        close(pipes[k][0]);
+    }
+    const auto send = [&](const std::string& text) {
+        for (auto& p : pipes)
+            ASSERT_EQ(write(p[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    };
+    send("start_lon,start_lat,end_lon,end_lat\n");
     std::string shown;
     for (int i = 0; i < 15; ++i) { // 1.5 seconds, 2,000 lines every 100 ms
         std::string rows;
         for (int k = 0; k < 2000; ++k)
             rows += Row(11 + k * 1e-4, 48 + i * 0.01, 11 + k * 1e-4, 48.1 + i * 0.01);
-        ASSERT_EQ(write(pipe[1], rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
-        shown += Watch(run.terminal, Clock::now() + std::chrono::milliseconds(100));
+        send(rows);
+        shown += Watch(runs[0].terminal, Clock::now() + std::chrono::milliseconds(100));
     }
     const Clock::time_point pressed = Clock::now();
-    kill(run.pid, SIGINT);
-    shown += Watch(run.terminal, Clock::now() + std::chrono::milliseconds(200));
-    const Ended ended = WaitFor(run.pid, pressed);
-    close(pipe[1]);
-    close(run.terminal);
-    EXPECT_TRUE(WIFSIGNALED(ended.status) && WTERMSIG(ended.status) == SIGINT) << ended.status;
-    EXPECT_LT(ended.seconds, 0.5);
-    EXPECT_EQ(ReadText(out), "");
+    for (const Started& run : runs)
+        kill(run.pid, SIGINT);
+    shown += Watch(runs[0].terminal, Clock::now() + std::chrono::milliseconds(200));
+    for (int k = 0; k < 2; ++k) {
+        const Ended ended = WaitFor(runs[k].pid, pressed);
+        close(pipes[k][1]);
+        EXPECT_TRUE(WIFSIGNALED(ended.status) && WTERMSIG(ended.status) == SIGINT) << ended.status;
+        EXPECT_LT(ended.seconds, 0.5);
+        EXPECT_EQ(ReadText(out[k]), "");
+        unlink(out[k].c_str());
+    }
+    close(runs[0].terminal);
     EXPECT_NE(shown.find("\rtylo-plan: "), std::string::npos) << shown;
     EXPECT_NE(shown.find(" lines read\033[K"), std::string::npos) << shown;
     // Nothing after the line but its erasure.
     ASSERT_GE(shown.size(), 4u);
     EXPECT_EQ(shown.substr(shown.size() - 4), "\r\033[K") << shown;
-    unlink(out.c_str());
+    EXPECT_EQ(ReadText(err), "");
+    unlink(err.c_str());
     rmdir(dir);
 }
 
 // A plan that takes a while to search: Ctrl-C ends it at once with nothing
-// written, and without a terminal there is no progress to see.
+// written.
 TEST(PlanInterrupt, CtrlCWhileAtWorkEndsAtOnceWithNothingWritten)
 {
     char dir[] = "/tmp/tylo-plan-test-XXXXXX";
