@@ -432,11 +432,16 @@ private:
         });
         if (!whole || m_band.empty())
             return M_PI / 2;
-        // Of many, the lowest in each of kBins slices of the circle.
-        if (m_band.size() > kBins / 16) {
-            m_bins.assign(kBins, {0.0, M_PI});
+        // Of many, the lowest in each of some slices of the circle, twice as
+        // many as there are directions (up to kBins): slices come in order,
+        // and most hold one direction or none.
+        if (m_band.size() > 16) {
+            std::size_t bins = 64;
+            while (bins < 2 * m_band.size() && bins < kBins)
+                bins *= 2;
+            m_bins.assign(bins, {0.0, M_PI});
             for (const BandPoint& p : m_band) {
-                BandPoint& bin = m_bins[std::min(kBins - 1, static_cast<std::size_t>(p.theta / M_PI * kBins))];
+                BandPoint& bin = m_bins[std::min(bins - 1, static_cast<std::size_t>(p.theta / M_PI * bins))];
                 if (p.height < bin.height)
                     bin = p;
             }
@@ -450,11 +455,13 @@ private:
         }
         // The lower envelope of the cones h + turn |theta - phi| around the
         // circle (a line: once round is pi), carried from either side to
-        // every direction, then its highest point in each gap between two.
+        // every direction (twice round, so that it wraps), then its highest
+        // point in each gap between two.
         const std::size_t n = m_band.size();
-        const auto arc = [&](std::size_t i, std::size_t j) { // from i on to j
-            return m_band[j].theta - m_band[i].theta + (j <= i ? M_PI : 0.0);
-        };
+        m_gaps.resize(n); // from each direction on to the next
+        for (std::size_t i = 0; i + 1 < n; ++i)
+            m_gaps[i] = turn * (m_band[i + 1].theta - m_band[i].theta);
+        m_gaps[n - 1] = turn * (m_band[0].theta + M_PI - m_band[n - 1].theta);
         m_left.resize(n);
         m_right.resize(n);
         double lowest = M_PI;
@@ -462,13 +469,21 @@ private:
             m_left[i] = m_right[i] = m_band[i].height;
             lowest = std::min(lowest, m_band[i].height);
         }
-        for (std::size_t k = 1; k <= 2 * n; ++k)
-            m_left[k % n] = std::min(m_left[k % n], m_left[(k - 1) % n] + turn * arc((k - 1) % n, k % n));
-        for (std::size_t k = 2 * n; k-- > 0;)
-            m_right[k % n] = std::min(m_right[k % n], m_right[(k + 1) % n] + turn * arc(k % n, (k + 1) % n));
+        for (int round = 0; round < 2; ++round) {
+            double carried = m_left[n - 1] + m_gaps[n - 1];
+            for (std::size_t i = 0; i < n; ++i) {
+                m_left[i] = std::min(m_left[i], carried);
+                carried = m_left[i] + m_gaps[i];
+            }
+            carried = m_right[0] + m_gaps[n - 1];
+            for (std::size_t i = n; i-- > 0;) {
+                m_right[i] = std::min(m_right[i], carried);
+                carried = m_right[i] + (i > 0 ? m_gaps[i - 1] : m_gaps[n - 1]);
+            }
+        }
         double widest = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            const double a = m_left[i], b = m_right[(i + 1) % n], gap = turn * arc(i, (i + 1) % n);
+            const double a = m_left[i], b = m_right[i + 1 < n ? i + 1 : 0], gap = m_gaps[i];
             widest = std::max(widest, std::min({a + gap, b + gap, (a + b + gap) / 2}));
         }
         widest = std::min(widest, lowest + turn);
@@ -483,7 +498,7 @@ private:
     static constexpr std::size_t kMaxBand = 1 << 16;
     static constexpr std::size_t kBins = 1024;
     std::vector<BandPoint> m_band, m_bins;
-    std::vector<double> m_left, m_right;
+    std::vector<double> m_left, m_right, m_gaps;
 
     // The tilt of the box nearest to level, where a turn of the rotation
     // moves the axis farthest.
