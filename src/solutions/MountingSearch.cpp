@@ -61,7 +61,11 @@ public:
         m_points.reserve(directions.size());
         for (const FieldDirection& f : directions)
             m_points.push_back(Folded(f));
-        // One order for one set, whatever order it came in.
+        // One order for one set, whatever order it came in; a direction
+        // given again (the same line twice, a line and its reverse) is kept
+        // once. Directions a hair apart stay apart: every value the search
+        // gives is then a real direction's, and the tree keeps a crowd of
+        // them from costing more than its nearest few.
         const auto key = [](const FieldDirection& f) { return std::make_tuple(f.forward, f.right, f.down); };
         std::sort(m_points.begin(), m_points.end(),
                   [&](const FieldDirection& a, const FieldDirection& b) { return key(a) < key(b); });
@@ -73,8 +77,6 @@ public:
             Build(0, static_cast<std::uint32_t>(m_points.size()));
         }
     }
-
-    std::size_t Size() const { return m_points.size(); }
 
     // The lowest SignalAt the axis over the directions, 1 for none: exact
     // when it is floor or more, else some value below floor and no lower
@@ -291,8 +293,8 @@ double Condemning(double limit, double turn)
 }
 
 // Mountings t0..t1 by r0..r1 (lattice steps, bounds inclusive), with the
-// worst signal at their centre (or a value above it and below what was
-// wanted, when a look at some directions sufficed) and a bound on it
+// worst signal at their centre (exact, or where a look at some directions
+// sufficed, a value above it that shows what was asked) and a bound on it
 // anywhere inside.
 struct Box
 {
@@ -340,8 +342,9 @@ public:
         return {m_grid.tiltFrom, m_grid.tiltTo, m_grid.rotationFrom, m_grid.rotationTo, 0, 0, 0, 0, false};
     }
 
-    // The box with its centre's worst signal, exact when it is `wanted` or
-    // more or could keep the bound above `keep`, and its bound.
+    // The box with its bound and its centre's worst signal: exact where that
+    // reaches `wanted` and leaves the box a chance of reaching `keep`; else
+    // some value above it that shows it does not.
     Box Make(int t0, int t1, int r0, int r1, double keep, double wanted)
     {
         Box b{t0, t1, r0, r1, t0 + (t1 - t0) / 2, r0 + (r1 - r0) / 2, 0, 0, false};

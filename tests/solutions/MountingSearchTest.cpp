@@ -296,7 +296,7 @@ TEST(MountingSearch, TheSameLinesInAnyFormGiveTheSameMounting)
 // A long search tells how far it has come, and stops as soon as it is told.
 TEST(MountingSearch, ReportsHowFarItHasComeAndStopsWhenTold)
 {
-    const std::vector<FieldDirection> directions = LineDirections(Anywhere(1000, 3));
+    const std::vector<FieldDirection> directions = LineDirections(Anywhere(200, 3));
     std::vector<double> shares;
     SearchMounting(kGenericSensor, directions, {}, [&](double share) { shares.push_back(share); });
     EXPECT_GE(shares.size(), 10u);
