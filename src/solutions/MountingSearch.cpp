@@ -78,6 +78,9 @@ public:
         }
     }
 
+    // The directions, each once, each pointing down.
+    const std::vector<FieldDirection>& Points() const { return m_points; }
+
     // The lowest SignalAt the axis over the directions, 1 for none: exact
     // when it is floor or more, else some value below floor and no lower
     // than the lowest.
@@ -317,11 +320,136 @@ auto Plainness(int t0, int t1, int r0, int r1)
     return std::make_tuple(nearest(t0, t1) + nearest(r0, r1), t1 < 0, r1 < 0, nearest(t0, t1));
 }
 
+// Where the directions lie along one great circle (the lines of every
+// heading where the field is level, at the magnetic equator), no plane
+// across an axis escapes them: it meets that circle, and near where it meets
+// it lies some direction. The circle is the one nearest to them all; for any
+// other set the bound is loose, and costs next to nothing.
+class CircleCover
+{
+public:
+    explicit CircleCover(const std::vector<FieldDirection>& points)
+    {
+        // The circle's axis is that of the directions' least spread: the
+        // largest of trace - scatter, by repeated multiplication.
+        double scatter[3][3] = {};
+        for (const FieldDirection& f : points)
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    scatter[i][j] += Coordinate(f, i) * Coordinate(f, j);
+        const double trace = scatter[0][0] + scatter[1][1] + scatter[2][2];
+        double g[3] = {0, 0, 1};
+        for (int iteration = 0; iteration < 64; ++iteration) {
+            double next[3];
+            for (int i = 0; i < 3; ++i)
+                next[i] = trace * g[i] - (scatter[i][0] * g[0] + scatter[i][1] * g[1] + scatter[i][2] * g[2]);
+            const double length = std::hypot(next[0], next[1], next[2]);
+            if (!(length > 0))
+                break;
+            for (int i = 0; i < 3; ++i)
+                g[i] = next[i] / length;
+        }
+        m_pole = {g[0], g[1], g[2]};
+        Across(m_pole, m_u, m_v);
+        // Each slice of the circle (a line: once round is pi) gets a bound
+        // on how far its points lie from the nearest direction: a
+        // direction's height above the circle plus the slice's width, then
+        // carried on by a width a slice, twice round so that it wraps.
+        m_reach.assign(kSlices, M_PI / 2);
+        const double width = M_PI / kSlices;
+        for (const FieldDirection& f : points) {
+            const double x = Dot(f, m_u), y = Dot(f, m_v);
+            const double height = std::atan2(std::fabs(Dot(f, m_pole)), std::hypot(x, y));
+            double& slice = m_reach[Slice(std::atan2(y, x))];
+            slice = std::min(slice, height + width);
+        }
+        for (int round = 0; round < 2; ++round) {
+            for (std::size_t i = 0; i < kSlices; ++i)
+                m_reach[i] = std::min(m_reach[i], m_reach[(i + kSlices - 1) % kSlices] + width);
+            for (std::size_t i = kSlices; i-- > 0;)
+                m_reach[i] = std::min(m_reach[i], m_reach[(i + 1) % kSlices] + width);
+        }
+        for (std::size_t b = 0; b < kSlices / kBlock; ++b)
+            m_blockReach[b] = *std::max_element(m_reach.begin() + b * kBlock, m_reach.begin() + (b + 1) * kBlock);
+    }
+
+    // A bound, radians, on how far from every direction the plane across
+    // the axis of any mounting within `turn` of the axis c can keep. That
+    // plane meets the circle where the circle's azimuth about its axis is a
+    // right angle from the mounting axis's; over the axes within turn of c
+    // that azimuth spreads by asin(sin turn / sin rho) either side of c's,
+    // rho the angle between c and the circle's axis, and by all of it where
+    // the turn reaches that axis.
+    double Clearance(const SensorAxis& c, double turn) const
+    {
+        const FieldDirection axis{c.forward, c.right, c.down};
+        const double x = Dot(axis, m_u), y = Dot(axis, m_v);
+        const double rho = std::atan2(std::hypot(x, y), std::fabs(Dot(axis, m_pole)));
+        const double spread = turn >= rho ? M_PI / 2 : std::asin(std::min(1.0, std::sin(turn) / std::sin(rho)));
+        const double width = M_PI / kSlices;
+        const long count = static_cast<long>(std::ceil(2 * spread / width)) + 2;
+        if (spread >= M_PI / 2 || count >= static_cast<long>(kSlices))
+            return *std::max_element(m_blockReach.begin(), m_blockReach.end()) + kEqual;
+        // The slices from the one before the spread's start on.
+        std::size_t i = (Slice(std::atan2(y, x) + M_PI / 2 - spread) + kSlices - 1) % kSlices;
+        double highest = 0;
+        for (long k = 0; k < count;) {
+            if (i % kBlock == 0 && count - k >= static_cast<long>(kBlock)) {
+                highest = std::max(highest, m_blockReach[i / kBlock]);
+                k += kBlock;
+                i = (i + kBlock) % kSlices;
+            } else {
+                highest = std::max(highest, m_reach[i]);
+                ++k;
+                i = (i + 1) % kSlices;
+            }
+        }
+        return highest + kEqual;
+    }
+
+private:
+    static constexpr std::size_t kSlices = 4096, kBlock = 64;
+
+    static double Dot(const FieldDirection& a, const FieldDirection& b)
+    {
+        return a.forward * b.forward + a.right * b.right + a.down * b.down;
+    }
+
+    // Two directions across a and across each other.
+    static void Across(const FieldDirection& a, FieldDirection& u, FieldDirection& v)
+    {
+        const FieldDirection e = std::fabs(a.forward) <= std::fabs(a.right) && std::fabs(a.forward) <= std::fabs(a.down)
+                                     ? FieldDirection{1, 0, 0}
+                                     : std::fabs(a.right) <= std::fabs(a.down) ? FieldDirection{0, 1, 0}
+                                                                               : FieldDirection{0, 0, 1};
+        u = {a.right * e.down - a.down * e.right, a.down * e.forward - a.forward * e.down,
+             a.forward * e.right - a.right * e.forward};
+        const double length = std::hypot(u.forward, u.right, u.down);
+        u = {u.forward / length, u.right / length, u.down / length};
+        v = {a.right * u.down - a.down * u.right, a.down * u.forward - a.forward * u.down,
+             a.forward * u.right - a.right * u.forward};
+    }
+
+    // The slice of an azimuth, radians, any value.
+    static std::size_t Slice(double azimuth)
+    {
+        double t = std::fmod(azimuth, M_PI);
+        if (t < 0)
+            t += M_PI;
+        return std::min(kSlices - 1, static_cast<std::size_t>(t / M_PI * kSlices));
+    }
+
+    FieldDirection m_pole, m_u, m_v;
+    std::vector<double> m_reach;
+    std::array<double, kSlices / kBlock> m_blockReach{};
+};
+
 class Search
 {
 public:
     Search(int sensorType, const DirectionTree& directions, const Grid& grid, const SearchProgress& progress)
-        : m_sensor(sensorType), m_directions(directions), m_grid(grid), m_progress(progress)
+        : m_sensor(sensorType), m_directions(directions), m_cover(directions.Points()), m_grid(grid),
+          m_progress(progress)
     {
         // The angle between the axes of two mountings, from the form of
         // SensorAxisOf, (sin t, sin r cos t, cos r cos t): its cosine is
@@ -354,6 +482,11 @@ public:
         b.value = m_directions.Worst(axis, floor);
         b.exact = b.value >= floor;
         b.bound = b.Single() ? b.value : std::min(1.0, Reach(b.value, turn) + kEqual);
+        if (!b.Single() && b.bound >= keep) {
+            const double clearance = m_cover.Clearance(axis, turn);
+            if (clearance < M_PI / 4)
+                b.bound = std::min(b.bound, std::sin(2 * clearance) + kEqual);
+        }
         if (!b.Single() && b.bound >= keep) {
             const double clearance = PlaneClearance(axis, turn, std::asin(std::clamp(keep, 0.0, 1.0)) / 2);
             if (clearance < M_PI / 4)
@@ -533,6 +666,7 @@ private:
 
     int m_sensor;
     const DirectionTree& m_directions;
+    const CircleCover m_cover;
     Grid m_grid;
     const SearchProgress& m_progress;
     std::vector<double> m_sinTilt, m_cosTilt, m_cosTurn;
