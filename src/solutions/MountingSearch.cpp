@@ -323,13 +323,15 @@ auto Plainness(int t0, int t1, int r0, int r1)
 // Where the directions lie along one great circle (the lines of every
 // heading where the field is level, at the magnetic equator), no plane
 // across an axis escapes them: it meets that circle, and near where it meets
-// it lies some direction. The circle is the one nearest to them all; for any
-// other set the bound is loose, and costs next to nothing.
+// it lies some direction. The circle is the one nearest to them all; a few
+// directions never crowd along one, and are left out.
 class CircleCover
 {
 public:
     explicit CircleCover(const std::vector<FieldDirection>& points)
     {
+        if (points.size() < kFewest)
+            return;
         // The circle's axis is that of the directions' least spread: the
         // largest of trace - scatter, by repeated multiplication.
         double scatter[3][3] = {};
@@ -355,22 +357,29 @@ public:
         // on how far its points lie from the nearest direction: a
         // direction's height above the circle plus the slice's width, then
         // carried on by a width a slice, twice round so that it wraps.
-        m_reach.assign(kSlices, M_PI / 2);
+        std::vector<double> reach(kSlices, M_PI / 2);
         const double width = M_PI / kSlices;
         for (const FieldDirection& f : points) {
             const double x = Dot(f, m_u), y = Dot(f, m_v);
             const double height = std::atan2(std::fabs(Dot(f, m_pole)), std::hypot(x, y));
-            double& slice = m_reach[Slice(std::atan2(y, x))];
+            double& slice = reach[Slice(std::atan2(y, x))];
             slice = std::min(slice, height + width);
         }
         for (int round = 0; round < 2; ++round) {
             for (std::size_t i = 0; i < kSlices; ++i)
-                m_reach[i] = std::min(m_reach[i], m_reach[(i + kSlices - 1) % kSlices] + width);
+                reach[i] = std::min(reach[i], reach[(i + kSlices - 1) % kSlices] + width);
             for (std::size_t i = kSlices; i-- > 0;)
-                m_reach[i] = std::min(m_reach[i], m_reach[(i + 1) % kSlices] + width);
+                reach[i] = std::min(reach[i], reach[(i + 1) % kSlices] + width);
         }
-        for (std::size_t b = 0; b < kSlices / kBlock; ++b)
-            m_blockReach[b] = *std::max_element(m_reach.begin() + b * kBlock, m_reach.begin() + (b + 1) * kBlock);
+        // The highest of every run of 2^k slices, round the circle.
+        m_highest.push_back(reach);
+        for (std::size_t run = 1; 2 * run <= kSlices; run *= 2) {
+            const std::vector<double>& shorter = m_highest.back();
+            std::vector<double> longer(kSlices);
+            for (std::size_t i = 0; i < kSlices; ++i)
+                longer[i] = std::max(shorter[i], shorter[(i + run) % kSlices]);
+            m_highest.push_back(std::move(longer));
+        }
     }
 
     // A bound, radians, on how far from every direction the plane across
@@ -382,33 +391,29 @@ public:
     // the turn reaches that axis.
     double Clearance(const SensorAxis& c, double turn) const
     {
+        if (m_highest.empty())
+            return M_PI / 2;
         const FieldDirection axis{c.forward, c.right, c.down};
         const double x = Dot(axis, m_u), y = Dot(axis, m_v);
         const double rho = std::atan2(std::hypot(x, y), std::fabs(Dot(axis, m_pole)));
         const double spread = turn >= rho ? M_PI / 2 : std::asin(std::min(1.0, std::sin(turn) / std::sin(rho)));
-        const double width = M_PI / kSlices;
-        const long count = static_cast<long>(std::ceil(2 * spread / width)) + 2;
-        if (spread >= M_PI / 2 || count >= static_cast<long>(kSlices))
-            return *std::max_element(m_blockReach.begin(), m_blockReach.end()) + kEqual;
-        // The slices from the one before the spread's start on.
-        std::size_t i = (Slice(std::atan2(y, x) + M_PI / 2 - spread) + kSlices - 1) % kSlices;
-        double highest = 0;
-        for (long k = 0; k < count;) {
-            if (i % kBlock == 0 && count - k >= static_cast<long>(kBlock)) {
-                highest = std::max(highest, m_blockReach[i / kBlock]);
-                k += kBlock;
-                i = (i + kBlock) % kSlices;
-            } else {
-                highest = std::max(highest, m_reach[i]);
-                ++k;
-                i = (i + 1) % kSlices;
-            }
-        }
-        return highest + kEqual;
+        // The slices from the one before the spread's start to the one after
+        // its end.
+        const double slices = 2 * spread / (M_PI / kSlices) + 3;
+        if (spread >= M_PI / 2 || slices >= kSlices)
+            return m_highest.back()[0] + kEqual;
+        const std::size_t count = static_cast<std::size_t>(slices);
+        const std::size_t first = (Slice(std::atan2(y, x) + M_PI / 2 - spread) + kSlices - 1) % kSlices;
+        std::size_t level = 0;
+        while ((std::size_t{2} << level) <= count)
+            ++level;
+        const std::vector<double>& runs = m_highest[level];
+        return std::max(runs[first], runs[(first + count - (std::size_t{1} << level)) % kSlices]) + kEqual;
     }
 
 private:
-    static constexpr std::size_t kSlices = 4096, kBlock = 64;
+    static constexpr std::size_t kSlices = 4096;
+    static constexpr std::size_t kFewest = 256;
 
     static double Dot(const FieldDirection& a, const FieldDirection& b)
     {
@@ -440,8 +445,7 @@ private:
     }
 
     FieldDirection m_pole, m_u, m_v;
-    std::vector<double> m_reach;
-    std::array<double, kSlices / kBlock> m_blockReach{};
+    std::vector<std::vector<double>> m_highest; // [k][i]: the highest bound of slices i..i + 2^k - 1
 };
 
 class Search
