@@ -82,6 +82,28 @@ std::vector<Segment> OneSite(int count)
     return out;
 }
 
+// A block of lines with their turns where the field is level, on the
+// magnetic equator (7.0 N, 80.6 E): lines at 30 degrees 100 m apart across
+// 20 km in segments of 200 m, and one segment in seven on a turn, at any
+// heading. The field's directions along the lines crowd along one circle,
+// a hard case for the search.
+std::vector<Segment> AtTheMagneticEquator(int count)
+{
+    std::mt19937_64 random(3);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<Segment> out;
+    for (int i = 0; i < count; ++i) {
+        const double heading = i % 7 == 0 ? 360 * unit(random) : 30;
+        double lon = 0, lat = 0, startLon = 0, startLat = 0;
+        Along(80.6, 7.0, 120, std::round(200 * unit(random) - 100) / 10, lon, lat);
+        Along(lon, lat, 30, std::round(100 * unit(random) - 50) / 5, startLon, startLat);
+        Segment s{startLon, startLat, 0, 0};
+        Along(startLon, startLat, heading, 0.2, s.endLon, s.endLat);
+        out.push_back(s);
+    }
+    return out;
+}
+
 const MagneticModel& Model()
 {
     static const MagneticModel model = [] {
@@ -110,21 +132,30 @@ std::vector<SurveyLine> Lines(const std::vector<Segment>& segments)
     return lines;
 }
 
-const std::vector<SurveyLine>& Plan(bool worldwide, int count)
+enum class Place
 {
-    static std::map<std::pair<bool, int>, std::vector<SurveyLine>> plans;
-    auto& lines = plans[{worldwide, count}];
+    OneSite,
+    Worldwide,
+    MagneticEquator,
+};
+
+const std::vector<SurveyLine>& Plan(Place place, int count)
+{
+    static std::map<std::pair<Place, int>, std::vector<SurveyLine>> plans;
+    auto& lines = plans[{place, count}];
     if (lines.empty())
-        lines = Lines(worldwide ? Worldwide(count) : OneSite(count));
+        lines = Lines(place == Place::Worldwide        ? Worldwide(count)
+                      : place == Place::OneSite        ? OneSite(count)
+                                                       : AtTheMagneticEquator(count));
     return lines;
 }
 
 // The search's time per plan; its time per segment is the figure that must
 // stay flat (or fall) from 100 to 100,000.
-void Search(benchmark::State& state, bool worldwide)
+void Search(benchmark::State& state, Place place)
 {
     const int count = static_cast<int>(state.range(0));
-    const std::vector<SurveyLine>& lines = Plan(worldwide, count);
+    const std::vector<SurveyLine>& lines = Plan(place, count);
     MountingChoice choice;
     for (auto _ : state)
         benchmark::DoNotOptimize(choice = FindBestMounting(kGenericSensor, lines));
@@ -136,15 +167,27 @@ void Search(benchmark::State& state, bool worldwide)
 
 void BM_SearchOneSite(benchmark::State& state)
 {
-    Search(state, false);
+    Search(state, Place::OneSite);
 }
 BENCHMARK(BM_SearchOneSite)->ArgName("segments")->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_SearchWorldwide(benchmark::State& state)
 {
-    Search(state, true);
+    Search(state, Place::Worldwide);
 }
 BENCHMARK(BM_SearchWorldwide)->ArgName("segments")->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_SearchAtTheMagneticEquator(benchmark::State& state)
+{
+    Search(state, Place::MagneticEquator);
+}
+BENCHMARK(BM_SearchAtTheMagneticEquator)
+    ->ArgName("segments")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 // A block of lines and tie-lines, then more blocks turned by 22.5 degrees,
 // at a mid-latitude site.
@@ -235,23 +278,26 @@ void BM_PlanProcessFourHeadings(benchmark::State& state)
 BENCHMARK(BM_PlanProcessFourHeadings)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The CSV files written for the process benchmarks, removed at the end.
-std::map<std::pair<bool, int>, std::string>& CsvFiles()
+std::map<std::pair<Place, int>, std::string>& CsvFiles()
 {
-    static std::map<std::pair<bool, int>, std::string> files;
+    static std::map<std::pair<Place, int>, std::string> files;
     return files;
 }
 
 // A CSV of the segments in a file of its own, written once per run.
-std::string CsvOf(bool worldwide, int count)
+std::string CsvOf(Place place, int count)
 {
-    std::string& path = CsvFiles()[{worldwide, count}];
+    std::string& path = CsvFiles()[{place, count}];
     if (!path.empty())
         return path;
-    path = "/tmp/tylo-bench-plan-" + std::to_string(getpid()) + (worldwide ? "-world-" : "-site-") +
-           std::to_string(count) + ".csv";
+    path = "/tmp/tylo-bench-plan-" + std::to_string(getpid()) + "-" + std::to_string(static_cast<int>(place)) +
+           "-" + std::to_string(count) + ".csv";
     std::FILE* f = std::fopen(path.c_str(), "w");
     std::fprintf(f, "start_lon,start_lat,end_lon,end_lat\n");
-    for (const Segment& s : worldwide ? Worldwide(count) : OneSite(count))
+    const std::vector<Segment> segments = place == Place::Worldwide ? Worldwide(count)
+                                          : place == Place::OneSite ? OneSite(count)
+                                                                    : AtTheMagneticEquator(count);
+    for (const Segment& s : segments)
         std::fprintf(f, "%.7f,%.7f,%.7f,%.7f\n", s.startLon, s.startLat, s.endLon, s.endLat);
     std::fclose(f);
     return path;
@@ -260,15 +306,15 @@ std::string CsvOf(bool worldwide, int count)
 // tylo-plan plan --csv on a file of segments, the whole process.
 void BM_PlanProcessCsv(benchmark::State& state)
 {
-    const bool worldwide = state.range(0) != 0;
-    const std::string path = CsvOf(worldwide, static_cast<int>(state.range(1)));
+    const std::string path = CsvOf(static_cast<Place>(state.range(0)), static_cast<int>(state.range(1)));
     RunPlan(state, {"plan", "--csv", "--sensor", "Generic", "--year", "2026.5"}, path);
 }
 BENCHMARK(BM_PlanProcessCsv)
-    ->ArgNames({"worldwide", "segments"})
-    ->Args({1, 1000})
-    ->Args({1, 10000})
-    ->Args({0, 100000})
+    ->ArgNames({"place", "segments"}) // 0 one site, 1 worldwide, 2 the magnetic equator
+    ->Args({static_cast<int>(Place::Worldwide), 1000})
+    ->Args({static_cast<int>(Place::Worldwide), 10000})
+    ->Args({static_cast<int>(Place::OneSite), 100000})
+    ->Args({static_cast<int>(Place::MagneticEquator), 100000})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

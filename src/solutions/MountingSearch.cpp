@@ -320,56 +320,72 @@ auto Plainness(int t0, int t1, int r0, int r1)
     return std::make_tuple(nearest(t0, t1) + nearest(r0, r1), t1 < 0, r1 < 0, nearest(t0, t1));
 }
 
-// Where the directions lie along one great circle (the lines of every
-// heading where the field is level, at the magnetic equator), no plane
-// across an axis escapes them: it meets that circle, and near where it meets
-// it lies some direction. The circle is the one nearest to them all; a few
-// directions never crowd along one, and are left out.
-class CircleCover
+// Where the field is level, at the magnetic equator, the directions of a
+// plan's lines at every heading (its turns, its tie-lines) crowd along the
+// level circle of the platform's frame; no plane across an axis escapes
+// them: it meets that circle, and near where it meets it lies some
+// direction. A few directions never crowd so, and are left out.
+class LevelCircle
 {
 public:
-    explicit CircleCover(const std::vector<FieldDirection>& points)
+    explicit LevelCircle(const std::vector<FieldDirection>& points)
     {
         if (points.size() < kFewest)
             return;
-        // The circle's axis is that of the directions' least spread: the
-        // largest of trace - scatter, by repeated multiplication.
-        double scatter[3][3] = {};
-        for (const FieldDirection& f : points)
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j)
-                    scatter[i][j] += Coordinate(f, i) * Coordinate(f, j);
-        const double trace = scatter[0][0] + scatter[1][1] + scatter[2][2];
-        double g[3] = {0, 0, 1};
-        for (int iteration = 0; iteration < 64; ++iteration) {
-            double next[3];
-            for (int i = 0; i < 3; ++i)
-                next[i] = trace * g[i] - (scatter[i][0] * g[0] + scatter[i][1] * g[1] + scatter[i][2] * g[2]);
-            const double length = std::hypot(next[0], next[1], next[2]);
-            if (!(length > 0))
-                break;
-            for (int i = 0; i < 3; ++i)
-                g[i] = next[i] / length;
-        }
-        m_pole = {g[0], g[1], g[2]};
-        Across(m_pole, m_u, m_v);
-        // Each slice of the circle (a line: once round is pi) gets a bound
-        // on how far its points lie from the nearest direction: a
-        // direction's height above the circle plus the slice's width, then
-        // carried on by a width a slice, twice round so that it wraps.
-        std::vector<double> reach(kSlices, M_PI / 2);
-        const double width = M_PI / kSlices;
+        // Each slice of the circle (a line: once round is pi) gets the
+        // farthest its points lie from the nearest direction, as far as the
+        // directions tell: a point at an angle t along the circle from where
+        // a direction stands at a height h above it is no farther than
+        // h + t from it. That envelope of cones, carried from every
+        // direction to the next either way (twice round, so that it wraps),
+        // is highest where the cones of two neighbours meet or at a slice's
+        // edge.
+        struct Foot
+        {
+            double theta, height;
+        };
+        std::vector<Foot> feet;
+        feet.reserve(points.size());
         for (const FieldDirection& f : points) {
             const double x = Dot(f, m_u), y = Dot(f, m_v);
-            const double height = std::atan2(std::fabs(Dot(f, m_pole)), std::hypot(x, y));
-            double& slice = reach[Slice(std::atan2(y, x))];
-            slice = std::min(slice, height + width);
+            double theta = std::atan2(y, x);
+            if (theta < 0)
+                theta += M_PI;
+            feet.push_back({theta >= M_PI ? 0.0 : theta, std::atan2(std::fabs(Dot(f, m_pole)), std::hypot(x, y))});
         }
+        std::sort(feet.begin(), feet.end(), [](const Foot& a, const Foot& b) { return a.theta < b.theta; });
+        const std::size_t n = feet.size();
+        const auto gap = [&](std::size_t i) { // from foot i on to the next
+            return i + 1 < n ? feet[i + 1].theta - feet[i].theta : feet[0].theta + M_PI - feet[i].theta;
+        };
+        std::vector<double> left(n), right(n);
+        for (std::size_t i = 0; i < n; ++i)
+            left[i] = right[i] = feet[i].height;
         for (int round = 0; round < 2; ++round) {
-            for (std::size_t i = 0; i < kSlices; ++i)
-                reach[i] = std::min(reach[i], reach[(i + kSlices - 1) % kSlices] + width);
-            for (std::size_t i = kSlices; i-- > 0;)
-                reach[i] = std::min(reach[i], reach[(i + 1) % kSlices] + width);
+            for (std::size_t i = 0; i < n; ++i)
+                left[(i + 1) % n] = std::min(left[(i + 1) % n], left[i] + gap(i));
+            for (std::size_t i = n; i-- > 0;)
+                right[i] = std::min(right[i], right[(i + 1) % n] + gap(i));
+        }
+        std::vector<double> reach(kSlices, 0.0);
+        const double width = M_PI / kSlices;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double a = left[i], b = right[(i + 1) % n], length = gap(i);
+            const double t = std::clamp((b - a + length) / 2, 0.0, length);
+            double& slice = reach[Slice(feet[i].theta + t)];
+            slice = std::max(slice, std::min(a + t, b + length - t));
+        }
+        // The slices' edges, each in the gap that holds it (before the first
+        // foot, the one that wraps).
+        for (std::size_t k = 0, next = 0; k < kSlices; ++k) {
+            const double edge = k * width;
+            while (next < n && feet[next].theta <= edge)
+                ++next;
+            const std::size_t i = next == 0 ? n - 1 : next - 1;
+            const double t = next == 0 ? edge + M_PI - feet[i].theta : edge - feet[i].theta;
+            const double value = std::min(left[i] + t, right[(i + 1) % n] + gap(i) - t);
+            reach[k] = std::max(reach[k], value);
+            reach[(k + kSlices - 1) % kSlices] = std::max(reach[(k + kSlices - 1) % kSlices], value);
         }
         // The highest of every run of 2^k slices, round the circle.
         m_highest.push_back(reach);
@@ -420,21 +436,6 @@ private:
         return a.forward * b.forward + a.right * b.right + a.down * b.down;
     }
 
-    // Two directions across a and across each other.
-    static void Across(const FieldDirection& a, FieldDirection& u, FieldDirection& v)
-    {
-        const FieldDirection e = std::fabs(a.forward) <= std::fabs(a.right) && std::fabs(a.forward) <= std::fabs(a.down)
-                                     ? FieldDirection{1, 0, 0}
-                                     : std::fabs(a.right) <= std::fabs(a.down) ? FieldDirection{0, 1, 0}
-                                                                               : FieldDirection{0, 0, 1};
-        u = {a.right * e.down - a.down * e.right, a.down * e.forward - a.forward * e.down,
-             a.forward * e.right - a.right * e.forward};
-        const double length = std::hypot(u.forward, u.right, u.down);
-        u = {u.forward / length, u.right / length, u.down / length};
-        v = {a.right * u.down - a.down * u.right, a.down * u.forward - a.forward * u.down,
-             a.forward * u.right - a.right * u.forward};
-    }
-
     // The slice of an azimuth, radians, any value.
     static std::size_t Slice(double azimuth)
     {
@@ -444,7 +445,8 @@ private:
         return std::min(kSlices - 1, static_cast<std::size_t>(t / M_PI * kSlices));
     }
 
-    FieldDirection m_pole, m_u, m_v;
+    // The circle's axis, and two axes across it: down, forward and right.
+    const FieldDirection m_pole{0, 0, 1}, m_u{1, 0, 0}, m_v{0, 1, 0};
     std::vector<std::vector<double>> m_highest; // [k][i]: the highest bound of slices i..i + 2^k - 1
 };
 
@@ -452,7 +454,7 @@ class Search
 {
 public:
     Search(int sensorType, const DirectionTree& directions, const Grid& grid, const SearchProgress& progress)
-        : m_sensor(sensorType), m_directions(directions), m_cover(directions.Points()), m_grid(grid),
+        : m_sensor(sensorType), m_directions(directions), m_level(directions.Points()), m_grid(grid),
           m_progress(progress)
     {
         // The angle between the axes of two mountings, from the form of
@@ -487,7 +489,7 @@ public:
         b.exact = b.value >= floor;
         b.bound = b.Single() ? b.value : std::min(1.0, Reach(b.value, turn) + kEqual);
         if (!b.Single() && b.bound >= keep) {
-            const double clearance = m_cover.Clearance(axis, turn);
+            const double clearance = m_level.Clearance(axis, turn);
             if (clearance < M_PI / 4)
                 b.bound = std::min(b.bound, std::sin(2 * clearance) + kEqual);
         }
@@ -670,7 +672,7 @@ private:
 
     int m_sensor;
     const DirectionTree& m_directions;
-    const CircleCover m_cover;
+    const LevelCircle m_level;
     Grid m_grid;
     const SearchProgress& m_progress;
     std::vector<double> m_sinTilt, m_cosTilt, m_cosTurn;

@@ -117,9 +117,10 @@ using SearchProgress = std::function<void(double share)>;
 // within some angle of the axis at its centre, the angle between the field
 // and the axis moves by no more, and so the worst signal in the box is
 // bounded from its value at the centre; and since the plane across any of
-// those axes meets the plane across the centre's, the directions crowding
-// near the latter bound it too, which is what stops a plan of lines all over
-// the world from being searched mounting by mounting. A first pass opens the
+// those axes meets the plane across the centre's, and the level circle, the
+// directions crowding near either bound it too, which is what stops a plan
+// of lines all over the world, or of lines at every heading where the field
+// is level, from being searched mounting by mounting. A first pass opens the
 // boxes of the highest bounds until none could beat the best found by more
 // than the rule allows (by nothing on a coarse lattice); a second opens boxes
 // plainest first and stops at the first single mounting within kEqualSignal

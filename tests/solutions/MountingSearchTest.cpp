@@ -54,6 +54,18 @@ std::vector<SurveyLine> Block(int count, unsigned seed)
     return lines;
 }
 
+// Lines of every heading where the field is all but level, at the magnetic
+// equator: field directions crowding along one circle.
+std::vector<SurveyLine> EveryHeadingOnTheMagneticEquator(int count, unsigned seed)
+{
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<SurveyLine> lines;
+    for (int i = 0; i < count; ++i)
+        lines.push_back({-1.9 + 0.2 * unit(random), 0.2 * unit(random) - 0.1, 360 * unit(random)});
+    return lines;
+}
+
 // The mountings of a lattice, in whole tenths of a degree, found without the
 // program's help.
 std::vector<int> Tenths(double step, double from, double to)
@@ -169,6 +181,7 @@ TEST(MountingSearch, EverySearchKeepsTheRuleAgainstALookAtEveryMounting)
         {"1,000 lines anywhere", kGenericSensor, anywhere, free},
         {"one-axis, 1,000 lines anywhere", kOrlanSensor, anywhere, free},
         {"10,000 segments of a block", kGenericSensor, Block(10000, 5), free},
+        {"every heading on the magnetic equator", kGenericSensor, EveryHeadingOnTheMagneticEquator(2000, 9), free},
         // A mount's detents: the lattice's best, exactly.
         {"5-degree detents, Finland", kGenericSensor, finland, lattice(5, -90, 90, -90, 90)},
         {"5-degree detents, rotation all round", kGenericSensor, finland, lattice(5, -90, 90, -180, 180)},
