@@ -184,6 +184,8 @@ int PlanCsv(const Options& options, const PlanRules& rules)
         CheckInterrupt();
         progress.Searched(share);
     });
+    // From here on the output is written whole (it takes moments), unless
+    // Ctrl-C breaks off a write that waits.
     CheckInterrupt();
     progress.Clear();
     const double margin = SignalMargin(plan.worstSignal, rules.minAngle);
@@ -215,7 +217,6 @@ int PlanCsv(const Options& options, const PlanRules& rules)
         out.Pass();
     }
     out.Flush();
-    CheckInterrupt(); // pressed while the output was written: whole, but not asked for any more
     ReportRowWarnings(rowsWarned, static_cast<long>(rows.size()));
     std::fprintf(stderr, "tylo-plan: %zu line%s read; tilt %g deg, rotation %g deg; worst signal %.3f: %s\n",
                  rows.size(), rows.size() == 1 ? "" : "s", plan.mounting.tilt, plan.mounting.rotation,
