@@ -2,7 +2,7 @@
 // What both coefficient readers promise, checked on every fuzz input: a
 // refusal names its reason; an accepted model has a degree within the
 // limit, tables of its size and only finite numbers.
-#include "field/wmmlib/geomagnetismlibrary.h"
+#include "core/field/wmmlib/geomagnetismlibrary.h"
 
 #include <cmath>
 #include <string>

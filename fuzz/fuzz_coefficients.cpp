@@ -1,7 +1,7 @@
 // The plain coefficient reader on any bytes: no crash, no hang, no unbounded
 // allocation; a refusal always says why, a model it accepts holds only
 // finite numbers and evaluates without trapping.
-#include "field/wmmlib/geomagnetismlibrary.h"
+#include "core/field/wmmlib/geomagnetismlibrary.h"
 
 #include "ModelChecks.h"
 

@@ -5,8 +5,8 @@
 // lines, their order, every line's end, a byte order mark) must come back
 // byte for byte, with only the program's own key lines changed after their
 // '=' and its missing keys and sections added.
-#include "app/Settings.h"
-#include "common/NumberText.h"
+#include "core/app/Settings.h"
+#include "core/common/NumberText.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,5 +1,5 @@
 // The SHDF reader on any bytes after its leading '%'.
-#include "field/wmmlib/geomagnetismlibrary.h"
+#include "core/field/wmmlib/geomagnetismlibrary.h"
 
 #include "ModelChecks.h"
 

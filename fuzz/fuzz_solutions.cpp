@@ -3,8 +3,8 @@
 // file's rules): an area found holds the line looked up, a line at the
 // middle of any area the file defines finds an area, and a mounting found is
 // always finite.
-#include "common/NumberText.h"
-#include "solutions/Solutions.h"
+#include "core/common/NumberText.h"
+#include "core/solutions/Solutions.h"
 
 #include <cmath>
 #include <cstddef>

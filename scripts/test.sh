@@ -36,8 +36,15 @@ fi
 echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTYLO_SANITIZE=address,undefined \
   -DTYLO_BUILD_BENCH=OFF
-cmake --build build-asan -j "$jobs"
+# The generators the build runs (icon, manual) are sanitized too; their leaks
+# are looked for in the tests, not at build time, where LeakSanitizer's exit
+# check can crash on Qt's thread-local storage and stop the build.
+ASAN_OPTIONS=detect_leaks=0 cmake --build build-asan -j "$jobs"
 echo "== tests under the sanitizers"
+# llvmpipe's rasteriser threads can still be ending when LeakSanitizer stops
+# the process to look for leaks at exit, which now and then crashes its
+# tracer: under the sanitizers Mesa renders on the calling thread.
+LP_NUM_THREADS=0 \
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -1,7 +1,7 @@
 // Runs the widget tests with a real QApplication (under Xvfb; the offscreen
 // platform cannot host the OpenGL view). QApplication sets the C library's
 // locale from the environment, which CTest makes German.
-#include "platform/PlatformQt.h"
+#include "gui/platform/PlatformQt.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

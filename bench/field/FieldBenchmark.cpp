@@ -3,8 +3,8 @@
 // alone, and the synthesis alone per point.
 //   bench_field --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
-#include "field/Field.h"
-#include "field/wmmlib/geomagnetismlibrary.h"
+#include "core/field/Field.h"
+#include "core/field/wmmlib/geomagnetismlibrary.h"
 
 #include <benchmark/benchmark.h>
 

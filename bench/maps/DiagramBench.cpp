@@ -9,14 +9,14 @@
 //   BM_ActiveZonesInputChange: a typed heading on the "Active Zones" tab up
 //                           to the repainted diagram: the dialog reads its
 //                           inputs, the map window recomputes and repaints.
-#include "app/TyloApp.h"
-#include "dialog/TabControl.h"
-#include "dialog/TyloDlg.h"
-#include "maps/DrawDiagram.h"
-#include "maps/MagneticMap.h"
-#include "maps/SignalModel.h"
-#include "platform/PlatformQt.h"
-#include "solutions/Sensor.h"
+#include "core/solutions/Sensor.h"
+#include "core/solutions/SignalModel.h"
+#include "draw/maps/DrawDiagram.h"
+#include "gui/app/TyloApp.h"
+#include "gui/dialog/TabControl.h"
+#include "gui/dialog/TyloDlg.h"
+#include "gui/maps/MagneticMap.h"
+#include "gui/platform/PlatformQt.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -101,7 +101,7 @@ void BM_DrawDiagramA4Raster(benchmark::State& state)
 void BM_ActiveZonesInputChange(benchmark::State& state)
 {
     TheApp().programFolder = QCoreApplication::applicationDirPath().toStdString();
-    CTyloDlg dialog;
+    CTyloDlg dialog(TheApp().ForDialog());
     dialog.OnInitDialog();
     dialog.show();
     if (!QTest::qWaitForWindowExposed(&dialog)) {

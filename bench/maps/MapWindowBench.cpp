@@ -14,9 +14,9 @@
 // The shipped pictures are used when they are compiled in, else pictures of
 // the same sizes.
 
-#include "common/NumberText.h"
-#include "dialog/TyloDlg.h"
-#include "maps/MagneticMap.h"
+#include "core/common/NumberText.h"
+#include "gui/dialog/TyloDlg.h"
+#include "gui/maps/MagneticMap.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -68,7 +68,7 @@ struct MapPage
                         : !WriteLargestModel(folder.filePath("WMM.COF")).isEmpty()) &&
              QDir::setCurrent(folder.path());
         if (map.m_mapPicture.isNull()) {
-            map.m_mapPicture = QImage(CMagneticMap::kPictureWidth, CMagneticMap::kPictureHeight,
+            map.m_mapPicture = QImage(kMapPictureWidth, kMapPictureHeight,
                                       QImage::Format_RGB32);
             map.m_mapPicture.fill(QColor(200, 220, 240));
         }
@@ -81,7 +81,7 @@ struct MapPage
             painter.drawPolygon(QPolygon({QPoint(24, 0), QPoint(34, 28), QPoint(14, 28)}));
         }
         map.m_dialog = &dialog;
-        map.resize(CMagneticMap::kPictureWidth + 2, CMagneticMap::kPictureHeight + 2);
+        map.resize(kMapPictureWidth + 2, kMapPictureHeight + 2);
         map.SetSite(10, 50, 45); // a turned marker: 68 x 68
     }
     ~MapPage() { QDir::setCurrent(previous); }
@@ -151,7 +151,7 @@ BENCHMARK(BM_FirstReadOutAfterAChange)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::
 void BM_DrawMap(benchmark::State& state)
 {
     MapPage page(TYLO_SHIPPED_MODEL);
-    QImage target(CMagneticMap::kPictureWidth, CMagneticMap::kPictureHeight,
+    QImage target(kMapPictureWidth, kMapPictureHeight,
                   QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&target);

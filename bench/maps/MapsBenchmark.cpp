@@ -4,8 +4,9 @@
 // shipped size and at three times it, as tylo-plan map draws it.
 //   bench_maps --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
-#include "maps/MapArt.h"
-#include "maps/PictureFont.h"
+#include "draw/common/PictureFont.h"
+#include "draw/maps/MapArt.h"
+#include "draw/maps/SiteMarker.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

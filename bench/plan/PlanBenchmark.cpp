@@ -4,9 +4,10 @@
 // 1,000 lines at random places and headings, 5 s for 10,000, and 2 s for
 // 100,000 at one site. The search's own cost is measured at 100 to 100,000
 // segments at one site and worldwide: per segment it must not grow.
-#include "field/wmmlib/geomagnetismlibrary.h"
-#include "solutions/MountingSearch.h"
-#include "solutions/Sensor.h"
+#include "core/field/wmmlib/geomagnetismlibrary.h"
+#include "core/maps/Geodesy.h"
+#include "core/solutions/MountingSearch.h"
+#include "core/solutions/Sensor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -123,7 +124,7 @@ std::vector<SurveyLine> Lines(const std::vector<Segment>& segments)
     std::vector<SurveyLine> lines;
     for (const Segment& s : segments) {
         LineMidpoint m;
-        if (GreatCircleMidpoint(s.startLon, s.startLat, s.endLon, s.endLat, m) != MidpointResult::Found)
+        if (GeodesicMidpoint(s.startLon, s.startLat, s.endLon, s.endLat, m) != MidpointResult::Found)
             continue;
         const GeocentricPoint point = GeodeticToGeocentric(m.longitude, m.latitude, 0.0);
         const GeomagneticElements e = ElementsFromSpherical(SynthesizeField(moved, point), point);

@@ -3,10 +3,10 @@
 //   BM_RenderFrame:  the scene drawn into the view's framebuffer and finished.
 //   BM_ShownFrame:   a repaint as the user sees it: render, Qt's composition
 //                    of the window and the buffer swap.
-#include "dialog/TyloDlg.h"
-#include "platform/PlatformQt.h"
-#include "view3d/GlHeaders.h"
-#include "view3d/Mag3DView.h"
+#include "gui/dialog/TyloDlg.h"
+#include "gui/platform/PlatformQt.h"
+#include "gui/view3d/GlHeaders.h"
+#include "gui/view3d/Mag3DView.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -10,10 +10,23 @@ int RunFieldCommand(int argc, char** argv);
 int RunSolveCommand(int argc, char** argv);
 int RunSignalCommand(int argc, char** argv);
 int RunPlanCommand(int argc, char** argv);
+// azimuths without --out: its CSV or JSON.
+int RunAzimuthsCommand(int argc, char** argv);
 
 // The picture commands, in tylo-plan-draw (builds with the GUI).
 int RunMapCommand(int argc, char** argv);
 int RunDiagramCommand(int argc, char** argv);
+// azimuths --out: its rose.
+int RunAzimuthRoseCommand(int argc, char** argv);
+
+// plan with a GIS file of lines (--lines, --out), in tylo-plan-gis.
+int RunPlanLinesCommand(int argc, char** argv);
+
+// Runs the helper program of that name beside this one in place of this
+// process, with the same arguments, input and output: tylo-plan-draw and
+// tylo-plan-gis, which load libraries the other commands do without.
+// Returns only by raising DataError when it cannot.
+[[noreturn]] void RunHelperProgram(const char* name, char** argv);
 
 // A command of a tylo-plan program: the name it is called by, and its run.
 struct Command

@@ -1,9 +1,10 @@
 // tylo-plan field: the field at one site, or at every row of a CSV file.
 
-#include "common/InputLimits.h"
-#include "common/NumberText.h"
+#include "core/common/InputLimits.h"
+#include "core/common/NumberText.h"
 #include "plan/Commands.h"
 #include "plan/PlanCsv.h"
+#include "plan/PlanField.h"
 #include "plan/PlanJson.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
@@ -38,7 +39,7 @@ int FieldCsv(const Options& options)
             year = defaultYear;
         }
         const double height = table.Number(heightCol, "height_km").value_or(0.0);
-        const GeomagneticElements e = field.At(*year, lon, lat, height, table.Line());
+        const GeomagneticElements e = FieldAt(field, *year, lon, lat, height, table.Line());
         const std::vector<ModelWarning> warnings = ModelWarnings(model, *year, height, e.H);
         ++rows;
         rowsWarned += !warnings.empty();
@@ -74,15 +75,13 @@ int RunFieldCommand(int argc, char** argv)
     const double lon = Longitude(options);
     const double lat = Latitude(options);
     const double height = options.Number("--height").value_or(0.0);
-    auto year = options.Number("--year");
+    const double year = ModelYearOption(options);
     const MagneticModel model = LoadModel(options);
-    if (!year)
-        year = DefaultModelYear();
-    const auto [e, warnings] = EvaluateSite(model, *year, lon, lat, height);
+    const auto [e, warnings] = EvaluateSite(model, year, lon, lat, height);
     if (options.Has("--json")) {
         Json out;
         out["model"] = JsonText(model.modelName);
-        out["year"] = *year;
+        out["year"] = year;
         out["longitude"] = lon;
         out["latitude"] = lat;
         out["height_km"] = height;
@@ -99,7 +98,7 @@ int RunFieldCommand(int argc, char** argv)
                             "inclination  %.2f deg\n"
                             "total field  %.1f nT\n"
                             "horizontal   %.1f nT\n",
-                            model.modelName.c_str(), *year, e.declination, e.inclination, e.F, e.H));
+                            model.modelName.c_str(), year, e.declination, e.inclination, e.F, e.H));
     }
     return 0;
 }

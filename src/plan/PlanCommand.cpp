@@ -5,22 +5,28 @@
 // the mounting whose worst line is best, and shows what it gains over the
 // table's.
 
-#include "common/InputLimits.h"
-#include "common/NumberText.h"
-#include "maps/SignalModel.h"
+#include "core/common/InputLimits.h"
+#include "core/common/NumberText.h"
+#include "core/maps/Geodesy.h"
+#include "core/maps/PlanCentre.h"
+#include "core/solutions/MountingSearch.h"
+#include "core/solutions/Recommendation.h"
+#include "core/solutions/Sensor.h"
+#include "core/solutions/SignalModel.h"
+#include "core/solutions/Solutions.h"
 #include "plan/Commands.h"
+#include "plan/PlanAzimuths.h"
 #include "plan/PlanCsv.h"
+#include "plan/PlanField.h"
 #include "plan/PlanJson.h"
-#include "plan/PlanMounting.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
 #include "plan/PlanProgress.h"
 #include "plan/PlanWarnings.h"
-#include "solutions/MountingSearch.h"
-#include "solutions/Sensor.h"
-#include "solutions/Solutions.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -46,14 +52,12 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
         Fail("missing --heading");
     for (double heading : headings)
         RequireWithin("--heading", heading, kAngleLimit);
-    auto year = options.Number("--year");
+    const double year = ModelYearOption(options);
     const MagneticModel model = LoadModel(options);
     const CSolutions solutions = LoadSolutions(options);
-    if (!year)
-        year = DefaultModelYear();
 
     // The site on the ellipsoid, as the SOLUTION command takes it.
-    const auto [e, warnings] = EvaluateSite(model, *year, lon, lat, 0.0);
+    const auto [e, warnings] = EvaluateSite(model, year, lon, lat, 0.0);
     std::vector<SurveyLine> lines;
     for (double h : headings)
         lines.push_back({e.declination, e.inclination, h});
@@ -122,6 +126,8 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
         }
         WriteOutput(text);
     }
+    if (!usable)
+        ReportUsableAzimuths(model, year, lon, lat, SweepPlace::Site, rules.sensor, rules.minAngle, headings);
     return usable ? 0 : kExitNoSolution;
 }
 
@@ -138,15 +144,21 @@ int PlanCsv(const Options& options, const PlanRules& rules)
               endLon = table.Column("end_lon"), endLat = table.Column("end_lat");
 
     // Every line is needed before the first can be written: the mounting is
-    // one for all.
+    // one for all. A line longer than 10 km is flown as pieces of their own
+    // headings (SurveyPieces), each in the search; its row gives its
+    // midpoint's heading and the worst signal over its pieces.
     struct Row
     {
         std::string text;
         std::string warning; // the CSV cell
+        double heading = 0;  // at the midpoint
+        std::size_t from = 0, to = 0; // its pieces in lines
     };
     std::vector<Row> rows;
     FieldEvaluator field(model);
     std::vector<SurveyLine> lines;
+    std::vector<PlanPoint> midpoints;
+    std::vector<LineMidpoint> pieces;
     long rowsWarned = 0;
     while (table.Next()) {
         CheckInterrupt();
@@ -158,23 +170,32 @@ int PlanCsv(const Options& options, const PlanRules& rules)
         RequireWithin("end_lon", lon1, kLongitudeLimit, table.Where());
         RequireWithin("end_lat", lat1, kLatitudeLimit, table.Where());
         LineMidpoint mid;
-        switch (GreatCircleMidpoint(lon0, lat0, lon1, lat1, mid)) {
+        switch (GeodesicMidpoint(lon0, lat0, lon1, lat1, mid)) {
         case MidpointResult::Found:
             break;
         case MidpointResult::SamePoint:
-            Fail(table.Where() + "the line starts where it ends, so it has no heading");
+            Fail(table.Where() + "the line starts where it ends (within a millimetre), so it has no heading");
         case MidpointResult::Antipodal:
             Fail(table.Where() + FormatC("the line's ends are antipodes, or within %g degree of them, where no "
-                                         "one great circle or heading joins them",
+                                         "one geodesic or heading joins them",
                                          kAntipodalGuardDegrees));
         case MidpointResult::AtPole:
             Fail(table.Where() + "the line's midpoint is at a geographic pole, where no heading is defined");
         }
-        const GeomagneticElements e = field.At(year, mid.longitude, mid.latitude, 0.0, table.Line());
-        const std::vector<ModelWarning> warnings = ModelWarnings(model, year, 0.0, e.H);
+        if (SurveyPieces(lon0, lat0, lon1, lat1, pieces) != MidpointResult::Found)
+            Fail(table.Where() + "the line passes within a metre of a geographic pole, where no heading is defined");
+        std::vector<ModelWarning> warnings;
+        const std::size_t from = lines.size();
+        for (const LineMidpoint& piece : pieces) {
+            const GeomagneticElements e = FieldAt(field, year, piece.longitude, piece.latitude, 0.0, table.Line());
+            for (ModelWarning& w : ModelWarnings(model, year, 0.0, e.H))
+                if (std::none_of(warnings.begin(), warnings.end(), [&](const ModelWarning& k) { return k.kind == w.kind; }))
+                    warnings.push_back(std::move(w));
+            lines.push_back({e.declination, e.inclination, piece.heading});
+        }
         rowsWarned += !warnings.empty();
-        rows.push_back({table.RowText(), WarningCell(warnings, table.Separator())});
-        lines.push_back({e.declination, e.inclination, mid.heading});
+        rows.push_back({table.RowText(), WarningCell(warnings, table.Separator()), mid.heading, from, lines.size()});
+        midpoints.push_back({mid.longitude, mid.latitude});
     }
     if (lines.empty())
         Fail("the CSV input holds no survey lines");
@@ -195,10 +216,15 @@ int PlanCsv(const Options& options, const PlanRules& rules)
     out.Text() = table.HeaderWith({"heading", "signal_forward", "signal_reverse", "usable", "tilt", "rotation",
                                    "worst_signal", "margin", "warning"}) +
                  '\n';
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const LineSignal s = SignalOf(rules, plan.mounting, lines[i]);
+    for (const Row& row : rows) {
+        LineSignal s{1, 1};
+        for (std::size_t i = row.from; i < row.to; ++i) {
+            const LineSignal piece = SignalOf(rules, plan.mounting, lines[i]);
+            s.forward = std::min(s.forward, piece.forward);
+            s.reverse = std::min(s.reverse, piece.reverse);
+        }
         const std::string fields[] = {
-            table.NumberField(HeadingText("%.10g", lines[i].heading)),
+            table.NumberField(HeadingText("%.10g", row.heading)),
             table.NumberField("%.10g", s.forward),
             table.NumberField("%.10g", s.reverse),
             s.Worst() >= rules.usableSignal ? "1" : "0",
@@ -206,9 +232,9 @@ int PlanCsv(const Options& options, const PlanRules& rules)
             table.NumberField("%g", plan.mounting.rotation),
             table.NumberField("%.10g", plan.worstSignal),
             table.NumberField("%.10g", margin),
-            rows[i].warning,
+            row.warning,
         };
-        out.Text() += rows[i].text;
+        out.Text() += row.text;
         for (const std::string& field : fields) {
             out.Text() += separator;
             out.Text() += field;
@@ -221,6 +247,18 @@ int PlanCsv(const Options& options, const PlanRules& rules)
     std::fprintf(stderr, "tylo-plan: %zu line%s read; tilt %g deg, rotation %g deg; worst signal %.3f: %s\n",
                  rows.size(), rows.size() == 1 ? "" : "s", plan.mounting.tilt, plan.mounting.rotation,
                  plan.worstSignal, usable ? "usable" : "not usable");
+    if (!usable) {
+        PlanPoint centre;
+        std::vector<double> headings;
+        for (const SurveyLine& line : lines)
+            headings.push_back(line.heading);
+        if (PlanCentre(midpoints, centre))
+            ReportUsableAzimuths(model, year, centre.longitude, centre.latitude, SweepPlace::PlanCentre, rules.sensor,
+                                 rules.minAngle, headings);
+        else
+            std::fprintf(stderr, "tylo-plan: the lines lie all round the globe: no one place stands for the plan, "
+                                 "to say which way its lines would be served\n");
+    }
     return usable ? 0 : kExitNoSolution;
 }
 
@@ -228,6 +266,14 @@ int PlanCsv(const Options& options, const PlanRules& rules)
 
 int RunPlanCommand(int argc, char** argv)
 {
+    // A plan in a GIS file is read and written through GDAL, in
+    // tylo-plan-gis, so that the other commands start without loading it.
+    for (int i = 2; i < argc; ++i)
+        for (const char* option : {"--lines", "--out", "--layer", "--crs"}) {
+            const std::size_t length = std::strlen(option);
+            if (std::strncmp(argv[i], option, length) == 0 && (argv[i][length] == '\0' || argv[i][length] == '='))
+                RunHelperProgram("tylo-plan-gis", argv);
+        }
     const Options options =
         ParseOptions(argc, argv, {"--lon", "--lat", "--sensor", "--min-angle", "--year", "--model", "--solutions"},
                      {"--json", "--csv"}, {"--heading"});

@@ -1,6 +1,6 @@
 #include "plan/PlanCsv.h"
 
-#include "common/NumberText.h"
+#include "core/common/NumberText.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanProgress.h"
 

@@ -1,21 +1,16 @@
 #include "plan/PlanOptions.h"
 
-#include "app/ModelYear.h"
-#include "common/InputLimits.h"
-#include "common/NumberText.h"
-#include "platform/Platform.h"
-#include "solutions/Sensor.h"
+#include "core/app/ModelYear.h"
+#include "core/common/InputLimits.h"
+#include "core/common/NumberText.h"
+#include "core/platform/Platform.h"
+#include "core/solutions/Sensor.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-
-void Fail(const std::string& message)
-{
-    throw UsageError{message};
-}
 
 std::optional<double> ParseNumber(const std::string& text)
 {
@@ -149,22 +144,13 @@ Options ParseOptions(int argc, char** argv, const std::vector<std::string>& valu
     return options;
 }
 
-std::string ProgramFolder()
-{
-    std::string exe = ExecutablePath();
-    const std::size_t slash = exe.rfind(kPathSeparator);
-    return slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
-}
-
 double DefaultModelYear()
 {
-    std::string folder;
-    SurveySettings settings;
     bool warn = false;
-    InitModelYear(ExecutablePath(), folder, settings, warn);
+    const double year = ModelYearOf(SystemLocalDate(), warn);
     if (warn)
         std::fprintf(stderr, "tylo-plan: %s\n", kModelYearWarning);
-    return settings.modelYear;
+    return year;
 }
 
 double ModelYearOption(const Options& options)
@@ -218,6 +204,16 @@ MagneticModel LoadModel(const Options& options)
     return model;
 }
 
+CSolutions LoadSolutions(const Options& options)
+{
+    const std::string path = options.Text("--solutions").value_or(ProgramFolder() + "/solutions.ini");
+    CSolutions solutions;
+    std::string error, why;
+    if (solutions.Load(path, error, &why) != 0)
+        throw DataError{(error.empty() ? "cannot read " + path : error) + ": " + why};
+    return solutions;
+}
+
 double MinAngleOption(const Options& options)
 {
     const double minAngle = options.Number("--min-angle").value_or(15.0);
@@ -248,35 +244,4 @@ int SensorOption(const Options& options, const char* fallback)
         Fail("--sensor must be " + std::string(SensorName(kGenericSensor)) + " or " +
              SensorName(kOrlanSensor) + ", not \"" + *name + "\"");
     return type;
-}
-
-GeomagneticElements FieldAt(const MagneticModel& model, double year, double longitude, double latitude,
-                            double height, long line)
-{
-    return FieldEvaluator(model).At(year, longitude, latitude, height, line);
-}
-
-GeomagneticElements FieldEvaluator::At(double year, double longitude, double latitude, double height, long line)
-{
-    if (!m_year || *m_year != year) {
-        m_moved = MoveCoefficients(m_model, year);
-        m_year = year;
-    }
-    const GeocentricPoint point = GeodeticToGeocentric(longitude, latitude, height);
-    const GeomagneticElements e = ElementsFromSpherical(SynthesizeField(m_moved, point), point);
-    for (double v : {e.X, e.Y, e.Z, e.H, e.F, e.declination, e.inclination})
-        if (!std::isfinite(v))
-            Fail((line ? FormatC("line %ld: ", line) : std::string()) +
-                 FormatC("the model gives no finite field for the year %g at a height of %g km", year,
-                                 height));
-    return e;
-}
-
-FieldElements ToFieldElements(const GeomagneticElements& e)
-{
-    FieldElements f;
-    f.declination = e.declination;
-    f.inclination = e.inclination;
-    f.totalField = e.F;
-    return f;
 }

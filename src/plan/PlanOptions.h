@@ -1,34 +1,15 @@
 #pragma once
-// What every tylo-plan command shares: its command-line options, its errors
-// and exit codes, and the data files it reads.
+// The command-line options every tylo-plan command reads, and the data files
+// they name.
 
-#include "field/FieldElements.h"
-#include "field/wmmlib/geomagnetismlibrary.h"
+#include "core/field/wmmlib/geomagnetismlibrary.h"
+#include "core/solutions/Solutions.h"
+#include "plan/PlanErrors.h"
 
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
-
-// Exit codes: 0 done, 1 a data file (model, solutions) cannot be read or an
-// output cannot be written, 2 bad arguments or a bad CSV row, 3 no solution.
-constexpr int kExitDataError = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitNoSolution = 3;
-
-// Raised for anything the user must fix on the command line or in the CSV.
-struct UsageError
-{
-    std::string message;
-};
-
-// Raised when a data file cannot be read or an output file not written.
-struct DataError
-{
-    std::string message;
-};
-
-[[noreturn]] void Fail(const std::string& message);
 
 // A whole text as one finite number; the C locale whatever the user's.
 std::optional<double> ParseNumber(const std::string& text);
@@ -63,16 +44,13 @@ Options ParseOptions(int argc, char** argv, const std::vector<std::string>& valu
                      const std::vector<std::string>& flagOptions,
                      const std::vector<std::string>& repeatedOptions = {});
 
-// The folder of the tylo-plan executable.
-std::string ProgramFolder();
-
 // This month as a decimal year, as the window program takes it.
 double DefaultModelYear();
 
 // --year, or this month.
 double ModelYearOption(const Options& options);
 
-// Fails unless value lies within -limit..limit (common/InputLimits.h):
+// Fails unless value lies within -limit..limit (core/common/InputLimits.h):
 // "line 4: longitude must lie between -360 and 360". where is "" or
 // CsvTable::Where().
 void RequireWithin(const std::string& name, double value, double limit, const std::string& where = {});
@@ -92,34 +70,14 @@ double RequiredAngle(const Options& options, const char* name);
 // --model, or the WMM.COF beside the program. Fails with DataError.
 MagneticModel LoadModel(const Options& options);
 
+// --solutions, or the solutions.ini beside the program. Fails with DataError.
+CSolutions LoadSolutions(const Options& options);
+
 // --min-angle, the sensor's dead-zone half-width in degrees: 0 to 45, by
 // default 15, the circle the active-zone diagram draws heavier. A line is
 // usable when its signal both ways reaches UsableSignal of it
-// (solutions/MountingSearch.h).
+// (core/solutions/MountingSearch.h).
 double MinAngleOption(const Options& options);
 
 // --sensor's index; fallback when the option is absent (nullptr: required).
 int SensorOption(const Options& options, const char* fallback);
-
-// The model's field at a point. An input that gives no finite field (a year
-// or height far beyond the model's reach) fails as a bad argument; line, when
-// not 0, names the CSV line it came from.
-// @param year decimal year; @param longitude, latitude degrees; @param height km
-GeomagneticElements FieldAt(const MagneticModel& model, double year, double longitude, double latitude,
-                            double height, long line = 0);
-
-// FieldAt for a batch: the coefficients are moved to a year once for all the
-// points of that year, as a batch's rows mostly share one.
-class FieldEvaluator
-{
-public:
-    explicit FieldEvaluator(const MagneticModel& model) : m_model(model) {}
-    GeomagneticElements At(double year, double longitude, double latitude, double height, long line = 0);
-
-private:
-    const MagneticModel& m_model;
-    std::optional<double> m_year; // of m_moved
-    MovedCoefficients m_moved;
-};
-
-FieldElements ToFieldElements(const GeomagneticElements& e);

@@ -1,9 +1,9 @@
 #include "plan/PlanOutput.h"
 
-#include "common/NumberText.h"
+#include "core/common/NumberText.h"
+#include "core/platform/Platform.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanProgress.h"
-#include "platform/Platform.h"
 
 #include <cerrno>
 #include <cmath>

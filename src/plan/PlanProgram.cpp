@@ -1,14 +1,24 @@
 #include "plan/Commands.h"
-#include "common/BuildInfo.h"
-#include "platform/Platform.h"
+
+#include "core/common/BuildInfo.h"
+#include "core/platform/Platform.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
 #include "plan/PlanProgress.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <unistd.h>
+
+void RunHelperProgram(const char* name, char** argv)
+{
+    const std::string helper = ProgramFolder() + "/" + name;
+    execv(helper.c_str(), argv);
+    throw DataError{"cannot run " + helper + ": " + ErrorText(errno)};
+}
 
 int RunProgram(int argc, char** argv, const char* usage, const std::vector<Command>& commands)
 {

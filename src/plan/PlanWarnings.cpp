@@ -3,20 +3,11 @@
 #include "plan/PlanCsv.h"
 #include "plan/PlanOptions.h"
 
-#include "common/NumberText.h"
+#include "core/common/NumberText.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-
-SiteField EvaluateSite(const MagneticModel& model, double year, double longitude, double latitude,
-                       double heightKm)
-{
-    SiteField site;
-    site.field = FieldAt(model, year, longitude, latitude, heightKm);
-    site.warnings = ReportWarnings(model, year, heightKm, site.field.H);
-    return site;
-}
 
 std::vector<ModelWarning> ReportWarnings(const MagneticModel& model, double year, double heightKm,
                                          double horizontalNt)

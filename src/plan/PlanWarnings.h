@@ -1,28 +1,17 @@
 #pragma once
-// The model's warnings (field/ModelWarnings.h) as every tylo-plan command
+// The model's warnings (core/field/ModelWarnings.h) as every tylo-plan command
 // gives them: one line each on standard error, a "warnings" list in JSON
 // output, a "warning" column in CSV output.
 
-#include "field/ModelWarnings.h"
+#include "core/field/ModelWarnings.h"
 #include "plan/PlanJson.h"
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-// The field at one site (FieldAt: a field that is not a number fails as a
-// bad argument) with its warnings, each written to standard error as one
-// line, "tylo-plan: warning: ...".
-struct SiteField
-{
-    GeomagneticElements field;
-    std::vector<ModelWarning> warnings;
-};
-// @param year decimal year; @param longitude, latitude degrees; @param heightKm km
-SiteField EvaluateSite(const MagneticModel& model, double year, double longitude, double latitude,
-                       double heightKm);
-
-// As ReportSiteWarnings, for a command that has the field there already.
+// The warnings of EvaluateSite (plan/PlanField.h), for a command that has
+// the field there already.
 // @param horizontalNt the horizontal intensity at the site, nT
 std::vector<ModelWarning> ReportWarnings(const MagneticModel& model, double year, double heightKm,
                                          double horizontalNt);

@@ -1,13 +1,14 @@
 // tylo-plan signal: the sensor's signal for every survey bearing, as the
 // active-zone diagram plots it.
 
-#include "common/NumberText.h"
-#include "maps/SignalModel.h"
+#include "core/common/NumberText.h"
+#include "core/solutions/Sensor.h"
+#include "core/solutions/SignalModel.h"
 #include "plan/Commands.h"
+#include "plan/PlanField.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
 #include "plan/PlanWarnings.h"
-#include "solutions/Sensor.h"
 
 int RunSignalCommand(int argc, char** argv)
 {
@@ -18,11 +19,9 @@ int RunSignalCommand(int argc, char** argv)
     const double tilt = RequiredAngle(options, "--tilt");
     const double rotation = RequiredAngle(options, "--rotation");
     const int sensor = SensorOption(options, SensorName(kGenericSensor));
-    auto year = options.Number("--year");
+    const double year = ModelYearOption(options);
     const MagneticModel model = LoadModel(options);
-    if (!year)
-        year = DefaultModelYear();
-    const SiteField site = EvaluateSite(model, *year, lon, lat, 0.0);
+    const SiteField site = EvaluateSite(model, year, lon, lat, 0.0);
     const FieldElements f = ToFieldElements(site.field);
     // The site's warning on every row, as every CSV output carries it.
     const std::string warning = WarningCell(site.warnings);

@@ -1,15 +1,16 @@
 // tylo-plan solve: the mounting the solutions table recommends for one line,
 // found as the window program's SOLUTION command finds it.
 
-#include "common/NumberText.h"
-#include "maps/SignalModel.h"
+#include "core/common/NumberText.h"
+#include "core/solutions/Recommendation.h"
+#include "core/solutions/Sensor.h"
+#include "core/solutions/SignalModel.h"
 #include "plan/Commands.h"
+#include "plan/PlanField.h"
 #include "plan/PlanJson.h"
-#include "plan/PlanMounting.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
 #include "plan/PlanWarnings.h"
-#include "solutions/Sensor.h"
 
 int RunSolveCommand(int argc, char** argv)
 {
@@ -20,15 +21,13 @@ int RunSolveCommand(int argc, char** argv)
     const double lat = Latitude(options);
     const double heading = RequiredAngle(options, "--heading");
     const int sensor = SensorOption(options, nullptr);
-    auto year = options.Number("--year");
+    const double year = ModelYearOption(options);
 
     const MagneticModel model = LoadModel(options);
     const CSolutions solutions = LoadSolutions(options);
-    if (!year)
-        year = DefaultModelYear();
 
     // The site on the ellipsoid, as the SOLUTION command takes it.
-    const auto [e, warnings] = EvaluateSite(model, *year, lon, lat, 0.0);
+    const auto [e, warnings] = EvaluateSite(model, year, lon, lat, 0.0);
     const FieldElements f = ToFieldElements(e);
     const RecommendedMounting m = RecommendMounting(solutions, sensor, f, heading);
     double worst = 0;

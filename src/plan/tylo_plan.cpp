@@ -1,20 +1,17 @@
 // tylo-plan: the field at survey sites, the recommended sensor mounting, the
 // sensor's signal around the compass and one mounting for a whole survey
-// plan, from the command line. The same core as the window program computes
-// everything; each command is one file (plan/*Command.cpp) on top of the
-// shared options, CSV, JSON and warning helpers.
+// plan, and which way to lay its lines, from the command line. The same core
+// as the window program computes everything; each command is one file
+// (plan/*Command.cpp) on top of the shared options, CSV, JSON and warning
+// helpers.
 //
-// The picture commands (map, diagram) draw with Qt's GUI layer and live in a
-// program of their own, tylo-plan-draw, that this one runs for them: loading
+// The picture commands (map, diagram, and azimuths' rose) draw with Qt's GUI
+// layer and live in a program of their own, tylo-plan-draw, that this one runs for them: loading
 // Qt would cost the other commands most of their time.
 
 #include "plan/Commands.h"
-#include "plan/PlanOptions.h"
 
-#include <cerrno>
 #include <cstring>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -32,6 +29,14 @@ const char kUsage[] =
     "                 [--year YEAR] [--model FILE] [--solutions FILE] [--json]\n"
     "  tylo-plan plan --csv --sensor Generic|Orlan [--min-angle DEG]\n"
     "                 [--year YEAR] [--model FILE] < lines.csv > out.csv\n"
+    "  tylo-plan azimuths --lon DEG --lat DEG --sensor Generic|Orlan [--ties]\n"
+    "                     [--min-angle DEG] [--year YEAR] [--model FILE] [--json]\n"
+    "  tylo-plan azimuths --lon DEG --lat DEG --sensor Generic|Orlan [--ties]\n"
+    "                     [--min-angle DEG] [--year YEAR] [--model FILE]\n"
+    "                     --out FILE.png|FILE.pdf [--size WxH]\n"
+    "  tylo-plan plan --lines FILE --sensor Generic|Orlan [--layer NAME]\n"
+    "                 [--crs CRS] [--min-angle DEG] [--year YEAR] [--model FILE]\n"
+    "                 [--solutions FILE] [--json] [--out FILE]\n"
     "  tylo-plan diagram --lon DEG --lat DEG --heading DEG --sensor Generic|Orlan\n"
     "                    [--tilt DEG --rotation DEG [--min-angle DEG]] [--year YEAR]\n"
     "                    [--model FILE] [--solutions FILE] --out FILE.png|FILE.pdf\n"
@@ -56,8 +61,21 @@ const char kUsage[] =
     "        degree or more, a mount's detents, it finds the best exactly. The\n"
     "        same lines in any order, reversed or repeated get the same mounting,\n"
     "        and split lines, whose pieces meet a field a hair apart, all but\n"
-    "        always. A plan that takes more than a second shows how far it has\n"
-    "        come on a terminal; Ctrl-C stops it at once, nothing written.\n"
+    "        always. When no mounting keeps every line usable, one line on\n"
+    "        standard error says to which azimuths the lines, turned together,\n"
+    "        would have one (for --csv and --lines at the plan's centre, the\n"
+    "        middle of its extent), or that they have none there for this sensor.\n"
+    "        A plan that takes more than a second shows how far it has come on a\n"
+    "        terminal; Ctrl-C stops it at once, nothing written.\n"
+    "azimuths which way to lay the lines: for every line azimuth 0 to 179 (each\n"
+    "        line flown both ways; with --ties also a tie-line at azimuth + 90)\n"
+    "        the mounting plan gives for lines laid there, and its worst signal;\n"
+    "        CSV with the columns azimuth, tilt, rotation, worst_signal, usable,\n"
+    "        margin, 180 rows, or --json. --out draws them as a rose: each azimuth\n"
+    "        and its reverse in the diagram's green where usable, the rest paler\n"
+    "        the worse, down to white, magnetic north in blue; a PNG of 800 x 1000\n"
+    "        pixels (or --size), or one A4 page as a PDF. The usable azimuths are\n"
+    "        summed up on standard error.\n"
     "map     a world map of the element (Miller projection, contours from the\n"
     "        model, the magnetic equator in red) as a PNG or a one-page PDF, by\n"
     "        default 436x284 pixels as the window program shows it; a larger\n"
@@ -85,14 +103,24 @@ const char kUsage[] =
     "              other blocks); a heading and its reverse are the same line.\n"
     "--sensor      Generic (tilt and rotation) or Orlan (rotation only; its tilt\n"
     "              is reported as 0), in any letter case. signal's default: Generic.\n"
-    "--min-angle   plan, and diagram with --tilt and --rotation: the sensor's\n"
-    "              dead-zone half-width, 0 to 45, default 15: a line is usable when\n"
-    "              the field stays that far from the sensor axis and from the plane\n"
-    "              across it both ways, a signal of sin(2 x min-angle).\n"
-    "--out         map, diagram: a new file, or a regular file, replaced only once\n"
-    "              the whole picture is written (else it stays as it was). A\n"
-    "              symbolic link, a device or a FIFO is refused (exit 1), neither\n"
-    "              written through nor replaced: name the file itself.\n"
+    "--ties        azimuths: each line has tie-lines across it, at azimuth + 90,\n"
+    "              flown both ways, that the same mounting must serve.\n"
+    "--min-angle   plan, azimuths, and diagram with --tilt and --rotation: the\n"
+    "              sensor's dead-zone half-width, 0 to 45, default 15: a line is\n"
+    "              usable when the field stays that far from the sensor axis and\n"
+    "              from the plane across it both ways, a signal of\n"
+    "              sin(2 x min-angle).\n"
+    "--lines       plan: the survey plan in a GIS file (see below).\n"
+    "--layer       plan --lines: the layer to read; default: the first that holds\n"
+    "              a line.\n"
+    "--crs         plan --lines: the coordinate reference system of a file that\n"
+    "              names none (a shapefile without its .prj, a CSV), as PROJ reads\n"
+    "              it: EPSG:32635, WKT or a PROJ string.\n"
+    "--out         map, diagram, azimuths: the picture; plan --lines: the plan\n"
+    "              written back. A new file, or a regular file, replaced only once\n"
+    "              the whole file is written (else it stays as it was). A symbolic\n"
+    "              link, a device or a FIFO is refused (exit 1), neither written\n"
+    "              through nor replaced: name the file itself.\n"
     "--help        this text; --version: the version and the release's date.\n"
     "\n"
     "plan's output (text, or --json with these keys): declination, inclination,\n"
@@ -102,6 +130,9 @@ const char kUsage[] =
     "zone, asin(worst_signal)/2 - min-angle degrees; lines, per heading:\n"
     "signal_forward, signal_reverse, usable; table, the tilt, rotation and\n"
     "worst_signal of the table's mounting for the first heading (null: none).\n"
+    "azimuths --json: declination, inclination, total_field, sensor, ties,\n"
+    "min_angle; azimuths, a list of the CSV's rows as objects; usable_ranges,\n"
+    "each from and to, clockwise, an azimuth and its reverse alike; warnings.\n"
     "\n"
     "CSV: a header names the columns, in any order and letter case; other columns\n"
     "are kept. Lines end in LF, CRLF or CR; quoted fields may hold commas and line\n"
@@ -112,14 +143,36 @@ const char kUsage[] =
     "and height_km where given, and appends declination, inclination,\n"
     "total_field, horizontal.\n"
     "plan --csv reads survey lines, start_lon, start_lat, end_lon, end_lat, takes\n"
-    "each at its midpoint with its true heading there on the great circle through\n"
-    "its ends (refused within 0.01 degree of antipodal ends, or a metre of a\n"
-    "pole, where no heading can be known), evaluates the field there for --year,\n"
-    "finds one mounting for all, and appends heading, signal_forward,\n"
-    "signal_reverse, usable and the plan's tilt, rotation, worst_signal, margin,\n"
-    "with headings from 0 up to 360, and sums up on standard error: lines read,\n"
-    "mounting, worst signal, usable or not. Both append a last column, warning;\n"
-    "signal writes the columns bearing, signal and warning.\n"
+    "each at its midpoint with its true heading there on the geodesic of the\n"
+    "WGS-84 ellipsoid through its ends (refused within 1 degree of antipodal\n"
+    "ends, or a metre of a pole, where no heading can be known), evaluates the\n"
+    "field there for --year (a line longer than 10 km: at each of its pieces,\n"
+    "as plan --lines cuts it, its signals the worst over them), finds one\n"
+    "mounting for all, and appends heading, signal_forward, signal_reverse,\n"
+    "usable and the plan's tilt, rotation, worst_signal, margin, with headings\n"
+    "from 0 up to 360, and sums up on standard error: lines read, mounting,\n"
+    "worst signal, usable or not. Both append a last column, warning; signal\n"
+    "writes the columns bearing, signal and warning.\n"
+    "\n"
+    "plan --lines reads a survey plan as a GIS program drew it: GeoPackage,\n"
+    "shapefile, GeoJSON, KML, KMZ, GPX routes and tracks, CSV with a WKT column,\n"
+    "or anything else GDAL reads as vectors, in any coordinate reference system\n"
+    "(taken to WGS 84 through PROJ). Every segment between two vertices of a\n"
+    "line is a survey line, taken at its midpoint with its true heading there on\n"
+    "the geodesic; a segment longer than 10 km is cut into pieces along which the\n"
+    "heading turns by less than half a degree. Points, polygons and zero-length\n"
+    "segments are skipped and counted. It prints the mounting, the worst line by\n"
+    "name and how many lines are usable; --json gives plan's keys, with the field\n"
+    "at the plan's centre (the middle of its extent), lines one per segment with\n"
+    "its fid, and features (fid, name, segments, sig_fwd, sig_rev, usable: the\n"
+    "worst over its segments each way) and skipped. --out writes every feature\n"
+    "back with its attributes and geometry, in the file's CRS, as .gpkg, .shp,\n"
+    ".geojson, .kml (WGS 84) or .csv (WKT, with a .prj), and adds the fields\n"
+    "heading (true, of its longest segment), grid_hdg (the same in the grid of a\n"
+    "projected CRS), sig_fwd, sig_rev, usable, decl, incl, total_nt (at its first\n"
+    "segment's midpoint), mnt_tilt, mnt_rot and warning; a field of one of these\n"
+    "names in the input is replaced. A GeoPackage keeps the mounting, the model\n"
+    "and the date in its layer's metadata, a GeoJSON file in its description.\n"
     "\n"
     "The model is made for its epoch and the five years after (WMM.COF: 2025.0\n"
     "to 2030.0) and for heights of -1 to 850 km. Near the magnetic poles, where\n"
@@ -132,25 +185,37 @@ const char kUsage[] =
     "high-resolution model) say how long the picture takes.\n"
     "\n"
     "Exit codes: 0 done; 1 a data file (model, solutions) cannot be read or the\n"
-    "output cannot be written; 2 bad arguments or a bad CSV row; 3 no answer a\n"
-    "script may take, the output still written where there is a mounting:\n"
-    "solve and diagram when the table has none for the line or marks its\n"
-    "mounting not usable, diagram --tilt --rotation when the line's signal\n"
-    "either way is below sin(2 x min-angle), plan when no mounting keeps every\n"
-    "line usable; 130 (plan) stopped by Ctrl-C, nothing more written.\n"
+    "output cannot be written; 2 bad arguments, a bad CSV row or a GIS file that\n"
+    "gives no plan (a damaged file, no lines, no CRS, a coordinate PROJ cannot\n"
+    "take to WGS 84); 3 no answer a script may take, the output still written\n"
+    "where there is a mounting: solve and diagram when the table has none for\n"
+    "the line or marks its mounting not usable, diagram --tilt --rotation when\n"
+    "the line's signal either way is below sin(2 x min-angle), plan when no\n"
+    "mounting keeps every line usable, azimuths when no azimuth is; 130 (plan)\n"
+    "stopped by Ctrl-C, nothing more written.\n"
     "\n"
     "Examples:\n"
     "  tylo-plan field --lon -122.4 --lat 37.8 --json\n"
     "  tylo-plan plan --lon 11.6 --lat 48.1 --sensor Generic --heading 0 --heading 90\n"
-    "  tylo-plan plan --csv --sensor Orlan < lines.csv > plan.csv\n";
+    "  tylo-plan plan --csv --sensor Orlan < lines.csv > plan.csv\n"
+    "  tylo-plan plan --lines survey.gpkg --sensor Generic --out checked.gpkg\n"
+    "  tylo-plan azimuths --lon 78 --lat 10 --sensor Orlan --ties --out rose.png\n";
 
-// map and diagram: tylo-plan-draw beside this program, with the same
+// map, diagram and the rose: tylo-plan-draw beside this program, with the same
 // arguments, input and output.
 int RunDrawingCommand(int, char** argv)
 {
-    const std::string helper = ProgramFolder() + "/tylo-plan-draw";
-    execv(helper.c_str(), argv);
-    throw DataError{"cannot run " + helper + ": " + std::strerror(errno)};
+    RunHelperProgram("tylo-plan-draw", argv);
+}
+
+// azimuths: its rose is a picture (--out), drawn by tylo-plan-draw; its
+// numbers are answered here.
+int RunAzimuths(int argc, char** argv)
+{
+    for (int i = 2; i < argc; ++i)
+        if (std::strcmp(argv[i], "--out") == 0 || std::strncmp(argv[i], "--out=", 6) == 0)
+            return RunDrawingCommand(argc, argv);
+    return RunAzimuthsCommand(argc, argv);
 }
 
 } // namespace
@@ -162,6 +227,7 @@ int main(int argc, char** argv)
                        {"solve", RunSolveCommand},
                        {"signal", RunSignalCommand},
                        {"plan", RunPlanCommand},
+                       {"azimuths", RunAzimuths},
                        {"map", RunDrawingCommand},
                        {"diagram", RunDrawingCommand}});
 }

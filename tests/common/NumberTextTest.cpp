@@ -1,5 +1,5 @@
 #include "GermanLocale.h"
-#include "common/NumberText.h"
+#include "core/common/NumberText.h"
 
 #include <gtest/gtest.h>
 

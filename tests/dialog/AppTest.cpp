@@ -2,7 +2,7 @@
 // driven from a timer, and the settings file it leaves.
 #include "DialogFixture.h"
 
-#include "common/NumberText.h"
+#include "core/common/NumberText.h"
 
 #include <QPushButton>
 

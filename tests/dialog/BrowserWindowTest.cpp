@@ -1,7 +1,7 @@
 // The hidden page and its HTML view.
 #include "DialogFixture.h"
 
-#include "browser/BrowserWindow.h"
+#include "gui/browser/BrowserWindow.h"
 
 #include <QTextBrowser>
 

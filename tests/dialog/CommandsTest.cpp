@@ -3,12 +3,13 @@
 // window icon, and Copy... of a 3-D view that was never shown.
 #include "DialogFixture.h"
 
-#include "common/BuildInfo.h"
-#include "dialog/AboutDlg.h"
-#include "dialog/TabControl.h"
-#include "maps/MagneticMap.h"
-#include "platform/PlatformQt.h"
-#include "view3d/Mag3DView.h"
+#include "core/common/BuildInfo.h"
+#include "gui/dialog/AboutDlg.h"
+#include "gui/dialog/TabControl.h"
+#include "gui/maps/MagneticMap.h"
+#include "gui/platform/DesktopEntry.h"
+#include "gui/platform/PlatformQt.h"
+#include "gui/view3d/Mag3DView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -93,7 +94,7 @@ protected:
     std::unique_ptr<CTyloDlg> OpenWithProgramFolder(const std::string& folder)
     {
         auto dialog = Open();
-        TheApp().programFolder = folder;
+        dialog->m_programFolder = folder;
         return dialog;
     }
 

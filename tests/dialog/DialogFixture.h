@@ -4,9 +4,9 @@
 // and the program folder beside the built programs.
 
 #include "TestFiles.h"
-#include "app/TyloApp.h"
-#include "dialog/TyloDlg.h"
-#include "platform/PlatformQt.h"
+#include "gui/app/TyloApp.h"
+#include "gui/dialog/TyloDlg.h"
+#include "gui/platform/PlatformQt.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -53,7 +53,7 @@ protected:
     // object does, initialises and shows it.
     std::unique_ptr<CTyloDlg> Open(const std::function<void(CTyloDlg&)>& prepare = {})
     {
-        auto dialog = std::make_unique<CTyloDlg>();
+        auto dialog = std::make_unique<CTyloDlg>(TheApp().ForDialog());
         if (prepare)
             prepare(*dialog);
         TheApp().m_mainWnd = dialog.get();

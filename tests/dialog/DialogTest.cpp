@@ -3,12 +3,12 @@
 #include "DialogFixture.h"
 #include "GermanLocale.h"
 
-#include "browser/BrowserWindow.h"
-#include "common/NumberText.h"
-#include "dialog/TabControl.h"
-#include "dialog/UpDown.h"
-#include "maps/MagneticMap.h"
-#include "view3d/Mag3DView.h"
+#include "core/common/NumberText.h"
+#include "gui/browser/BrowserWindow.h"
+#include "gui/dialog/TabControl.h"
+#include "gui/dialog/UpDown.h"
+#include "gui/maps/MagneticMap.h"
+#include "gui/view3d/Mag3DView.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -51,8 +51,8 @@ TEST_F(DialogTest, LaysOutTemplate102WithAPageThatHoldsThePicture)
 
     CMagneticMap* map = dialog->Map();
     EXPECT_EQ(map->geometry(), QRect(10, 12, 439, 286));
-    EXPECT_GE(map->contentsRect().width(), CMagneticMap::kPictureWidth);
-    EXPECT_GE(map->contentsRect().height(), CMagneticMap::kPictureHeight);
+    EXPECT_GE(map->contentsRect().width(), kMapPictureWidth);
+    EXPECT_GE(map->contentsRect().height(), kMapPictureHeight);
     EXPECT_EQ(dialog->View()->geometry(), map->geometry());
     // The status line moves below the page: page left + 10, page bottom + 50.
     EXPECT_EQ(dialog->GetDlgItem(CTyloDlg::IDC_STATUS)->geometry(), QRect(20, 348, 440, 16));
@@ -429,7 +429,7 @@ TEST_F(DialogTest, SensorOrientationForTheViewAndForTheDiagram)
 TEST_F(DialogTest, MissingSolutionsFileWarnsOnceBeforeTheDialogShows)
 {
     TheApp().programFolder = m_temp.path().toStdString(); // no solutions.ini there
-    CTyloDlg dialog;
+    CTyloDlg dialog(TheApp().ForDialog());
     TheApp().m_mainWnd = &dialog;
     bool checked = false;
     QTimer::singleShot(0, &dialog, [&] {

@@ -1,7 +1,7 @@
 // The "Sensor" tab through the real dialog and the real 3-D view: the status
 // line names the renderer, input changes repaint the view, Copy... copies it.
 #include "DialogFixture.h"
-#include "view3d/Mag3DView.h"
+#include "gui/view3d/Mag3DView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -10,7 +10,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 
-#include "dialog/TabControl.h"
+#include "gui/dialog/TabControl.h"
 
 namespace {
 const char kSensorHint[] = "Drag mouse to rotate, press Ctrl and drag to zoom.              OpenGL: ";

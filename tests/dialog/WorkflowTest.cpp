@@ -2,11 +2,11 @@
 // solutions table of the test's own.
 #include "DialogFixture.h"
 
-#include "browser/BrowserWindow.h"
-#include "common/NumberText.h"
-#include "dialog/TabControl.h"
-#include "maps/MagneticMap.h"
-#include "view3d/Mag3DView.h"
+#include "core/common/NumberText.h"
+#include "gui/browser/BrowserWindow.h"
+#include "gui/dialog/TabControl.h"
+#include "gui/maps/MagneticMap.h"
+#include "gui/view3d/Mag3DView.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // Where the model warns: its years, its heights, and the zones around the
 // magnetic poles where the horizontal field is too weak for a sure
 // declination (bounds as the WMM2025 report gives them).
-#include "field/ModelWarnings.h"
+#include "core/field/ModelWarnings.h"
 
 #include <gtest/gtest.h>
 

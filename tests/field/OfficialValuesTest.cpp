@@ -20,9 +20,9 @@
 
 #include "FieldTestSupport.h"
 
-#include "common/NumberText.h"
-#include "field/Field.h"
-#include "field/wmmlib/geomagnetismlibrary.h"
+#include "core/common/NumberText.h"
+#include "core/field/Field.h"
+#include "core/field/wmmlib/geomagnetismlibrary.h"
 #include "reference/ReferenceField.h"
 
 #include <gtest/gtest.h>

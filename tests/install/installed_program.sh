@@ -29,7 +29,7 @@ echo "== install into a scratch root"
 DESTDIR=$scratch/root cmake --install "$build" --prefix /usr >/dev/null
 prefix=$scratch/root/usr
 program=$prefix/lib/tylo
-for f in tylo tylo-plan WMM.COF solutions.ini a.htm tylo.pdf; do
+for f in tylo tylo-plan tylo-plan-gis WMM.COF solutions.ini a.htm tylo.pdf; do
     [ -f "$program/$f" ] || fail "the program folder lacks $f"
 done
 
@@ -38,11 +38,16 @@ mkdir "$scratch/elsewhere"
 cd "$scratch/elsewhere"
 out=$("$prefix/bin/tylo-plan" solve --lon -81 --lat 46.5 --heading 90 --sensor Generic --year 2027.5 --json)
 grep -q '"usable": 1' <<<"$out" || fail "tylo-plan solve gave: $out"
+# plan --lines runs its GIS half beside the program, which names a missing
+# file with the system's reason.
+err=$("$prefix/bin/tylo-plan" plan --lines missing.gpkg --sensor Generic 2>&1 >/dev/null) && code=0 || code=$?
+[ "$code" = 2 ] && [ "$err" = "tylo-plan: missing.gpkg: No such file or directory" ] ||
+    fail "tylo-plan plan --lines gave $code: $err"
 # The picture commands, where the build has them, run from the same launcher:
 # the map of 2027.5 at its shipped size is the picture the window shows.
 if [ -x "$build/bin/tylo-plan-draw" ]; then
     "$prefix/bin/tylo-plan" map --element inclination --year 2027.5 --out map.png
-    "$build/bin/tylo_test_same_picture" map.png "$source/src/res/maps/inclination.png" ||
+    "$build/bin/tylo_test_same_picture" map.png "$source/src/gui/res/maps/inclination.png" ||
         fail "tylo-plan map did not draw the inclination map"
 fi
 

@@ -93,6 +93,6 @@ expected=$'[SURVEY PARAMETERS]\nHEADING=0.00\nLONGITUDE=0.00E\nLATITUDE=0.00N\n[
 
 echo "== a map from the installed tylo-plan"
 /usr/bin/tylo-plan map --element declination --year 2027.5 --out "$scratch/map.png"
-"$build/bin/tylo_test_same_picture" "$scratch/map.png" "$source/src/res/maps/declination.png" ||
+"$build/bin/tylo_test_same_picture" "$scratch/map.png" "$source/src/gui/res/maps/declination.png" ||
     fail "the installed tylo-plan did not draw the declination map"
 echo "package installed: ok"

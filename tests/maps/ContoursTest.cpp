@@ -1,5 +1,5 @@
 // Marching squares on small grids whose lines are known exactly.
-#include "maps/Contours.h"
+#include "core/maps/Contours.h"
 
 #include <gtest/gtest.h>
 

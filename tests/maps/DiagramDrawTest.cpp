@@ -1,8 +1,8 @@
 // DrawDiagram read back from real pictures: the screen form's geometry at
 // 436 x 284, portrait targets, the north arrow, the printed form's pens and
 // sensor picture.
-#include "maps/DiagramGeometry.h"
-#include "maps/DrawDiagram.h"
+#include "core/maps/DiagramGeometry.h"
+#include "draw/maps/DrawDiagram.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -210,7 +210,7 @@ TEST(DrawDiagram, PrintedFormHasMillimetrePensAndTheSensorPicture)
 
     // The 15-degree circle: a 0.5 mm pen, 5 pixels, on its top row.
     const DiagramRing ring = RingGeometry(page.width(), page.height(), 5.0);
-    const int top = ring.cy - AngleCircles(ring, in.circleAngles, 1, 'o')[1].radius;
+    const int top = ring.cy - AngleCircles(ring, in.look.circleAngles, 1, 'o')[1].radius;
     int thick = 0;
     for (int y = top - 10; y <= top + 10; ++y)
         thick += Dark(page.pixel(ring.cx - 20, y)) ? 1 : 0;

@@ -2,8 +2,8 @@
 // window's 436 x 284 form pixel by pixel, portrait targets, the texts of the
 // column, the printed sensor picture's corner and the emblem's table.
 #include "TestFiles.h"
-#include "maps/DiagramGeometry.h"
-#include "res/EmblemOutline.h"
+#include "core/maps/DiagramGeometry.h"
+#include "core/res/EmblemOutline.h"
 
 #include <gtest/gtest.h>
 
@@ -298,10 +298,10 @@ TEST(Emblem, GeneratorWritesTheCommittedTable)
     const std::string out = std::string(dir) + "/EmblemOutline.cpp";
     const std::string command = std::string(TYLO_BIN_DIR "/tylo_gen_emblem ") + out;
     ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::string committed = ReadText(TYLO_TEST_DATA "/../../src/res/EmblemOutline.cpp");
+    const std::string committed = ReadText(TYLO_TEST_DATA "/../../src/core/res/EmblemOutline.cpp");
     EXPECT_FALSE(committed.empty());
     EXPECT_TRUE(ReadText(out) == committed)
-        << "src/res/EmblemOutline.cpp is not what tools/gen_emblem writes; regenerate it with "
+        << "src/core/res/EmblemOutline.cpp is not what tools/gen_emblem writes; regenerate it with "
            "cmake --build build --target emblem_outline";
     unlink(out.c_str());
     rmdir(dir);

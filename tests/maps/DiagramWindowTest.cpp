@@ -2,13 +2,13 @@
 // clipboard, what Print sends to the printer (a PDF through the replaceable
 // print dialog), and that tylo-plan draws the same pixels; then the dialog's
 // Copy... and Print... buttons on "Active Zones".
+#include "core/field/Field.h"
+#include "core/solutions/Sensor.h"
 #include "dialog/DialogFixture.h"
-#include "dialog/TabControl.h"
-#include "dialog/DialogServices.h"
-#include "field/Field.h"
-#include "maps/MagneticMap.h"
-#include "platform/PlatformQt.h"
-#include "solutions/Sensor.h"
+#include "gui/common/DialogServices.h"
+#include "gui/dialog/TabControl.h"
+#include "gui/maps/MagneticMap.h"
+#include "gui/platform/PlatformQt.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -113,7 +113,7 @@ protected:
             m_warnings << warning;
         });
         m_map.m_dialog = &m_dialog;
-        m_map.resize(CMagneticMap::kPictureWidth + 2, CMagneticMap::kPictureHeight + 2);
+        m_map.resize(kMapPictureWidth + 2, kMapPictureHeight + 2);
         // On the diagram page the site's change computes the signal, as
         // the window does it.
         m_map.m_mode = CMagneticMap::ActiveZones;

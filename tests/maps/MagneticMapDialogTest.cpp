@@ -3,14 +3,14 @@
 
 #include "MapWindowFixture.h"
 #include "dialog/DialogFixture.h"
-#include "maps/MagneticMap.h"
-#include "platform/PlatformQt.h"
+#include "gui/maps/MagneticMap.h"
+#include "gui/platform/PlatformQt.h"
 
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTabBar>
 
-#include "dialog/TabControl.h"
+#include "gui/dialog/TabControl.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include "MapWindowFixture.h"
 
-#include "common/NumberText.h"
-#include "common/Trace.h"
-#include "maps/MapProjection.h"
-#include "platform/PlatformQt.h"
+#include "core/common/NumberText.h"
+#include "core/common/Trace.h"
+#include "core/maps/MapProjection.h"
+#include "gui/platform/PlatformQt.h"
 #include "reference/ReferenceField.h"
 
 #include <QAction>

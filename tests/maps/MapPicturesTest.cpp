@@ -2,8 +2,8 @@
 // generator draws today, and a picture of our own field model: the red line
 // lies on the magnetic equator and every value written on a map sits on a
 // line of that value.
-#include "field/wmmlib/geomagnetismlibrary.h"
-#include "maps/MapArt.h"
+#include "core/field/wmmlib/geomagnetismlibrary.h"
+#include "draw/maps/MapArt.h"
 
 #include <QImage>
 #include <QProcess>

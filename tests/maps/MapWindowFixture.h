@@ -3,9 +3,9 @@
 // dialog, with small pictures of the test's own in place of the shipped map
 // and marker, so drawing, turning and picking can be checked pixel by pixel.
 
-#include "dialog/DialogServices.h"
-#include "field/Field.h"
-#include "maps/MagneticMap.h"
+#include "core/field/Field.h"
+#include "gui/common/DialogServices.h"
+#include "gui/maps/MagneticMap.h"
 
 #include <QImage>
 #include <QPainter>
@@ -56,7 +56,7 @@ constexpr QRgb kWhite = 0xffffffff;
 // A plain grey map with a red first pixel.
 inline QImage TestMapPicture()
 {
-    QImage picture(CMagneticMap::kPictureWidth, CMagneticMap::kPictureHeight,
+    QImage picture(kMapPictureWidth, kMapPictureHeight,
                    QImage::Format_RGB32);
     picture.fill(kLand);
     picture.setPixel(0, 0, kCorner);
@@ -101,7 +101,7 @@ protected:
         m_map->m_marker = TestMarker();
         m_map->m_dialog = &m_dialog;
         // The picture plus the one-pixel frame on each side.
-        m_map->resize(CMagneticMap::kPictureWidth + 2, CMagneticMap::kPictureHeight + 2);
+        m_map->resize(kMapPictureWidth + 2, kMapPictureHeight + 2);
         m_map->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_map.get()));
     }
@@ -118,7 +118,7 @@ protected:
     // What DrawMap paints on a picture-sized image.
     QImage Drawn()
     {
-        QImage image(CMagneticMap::kPictureWidth, CMagneticMap::kPictureHeight,
+        QImage image(kMapPictureWidth, kMapPictureHeight,
                      QImage::Format_RGB32);
         image.fill(Qt::black);
         QPainter painter(&image);

@@ -1,15 +1,15 @@
 // tylo-plan diagram: the picture and the page it writes, the mounting it
 // draws without --tilt and --rotation, and how it refuses bad arguments and
 // unwritable files without leaving anything behind.
+#include "PictureFixture.h"
 #include "PlanRun.h"
 #include "TestFiles.h"
-#include "common/NumberText.h"
-#include "maps/DrawDiagram.h"
+#include "core/common/NumberText.h"
+#include "draw/maps/DrawDiagram.h"
 #include "reference/ReferenceField.h"
 #include "reference/ReferenceSignal.h"
 
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
+using plantest::NeedGuiApplication;
 using plantest::PlanRun;
 using plantest::RunPlan;
 
@@ -30,23 +31,9 @@ namespace {
 
 const std::string kModel = plantest::kModel;
 
-class PlanDiagram : public ::testing::Test
+class PlanDiagram : public plantest::PictureFolder
 {
 protected:
-    void SetUp() override { ASSERT_NE(mkdtemp(m_dir), nullptr); }
-    void TearDown() override
-    {
-        for (const std::string& f : m_files)
-            unlink(f.c_str());
-        rmdir(m_dir);
-    }
-
-    std::string Path(const std::string& name)
-    {
-        m_files.push_back(std::string(m_dir) + "/" + name);
-        return m_files.back();
-    }
-
     // A line in Bavaria in 2027.5, with the given extra arguments.
     static std::vector<std::string> Line(std::vector<std::string> extra)
     {
@@ -56,9 +43,6 @@ protected:
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     }
-
-    char m_dir[32] = "/tmp/tylo-diagram-XXXXXX";
-    std::vector<std::string> m_files;
 };
 
 bool Exists(const std::string& path)
@@ -95,21 +79,6 @@ double PlotEdge(const QImage& picture, int bearing)
             edge = d;
     }
     return edge;
-}
-
-// The Qt application that drawing text needs, on the offscreen platform.
-// It lives as long as the process: Qt's own clean-up at exit expects it
-// alive.
-void NeedGuiApplication()
-{
-    if (QGuiApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "test_plan_diagram";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication* application = new QGuiApplication(argc, argv);
-    (void)application;
 }
 
 // Whether the picture holds the line of text exactly as the diagram writes

@@ -4,7 +4,7 @@
 // operating system's figure for the process's largest resident size. Neither
 // is a matter of time.
 #include "PlanRun.h"
-#include "common/NumberText.h"
+#include "core/common/NumberText.h"
 
 #include <algorithm>
 #include <cerrno>

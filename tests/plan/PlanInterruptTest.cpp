@@ -1,7 +1,7 @@
 // tylo-plan plan on long work: Ctrl-C ends it at once, by the interrupt, with
 // nothing written; a terminal sees how far it has come, and only a terminal.
 #include "PlanRun.h"
-#include "common/NumberText.h"
+#include "core/common/NumberText.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,7 +1,7 @@
 // tylo-plan plan (one mounting for a whole survey) and the model's warnings
 // in every command.
 #include "PlanRun.h"
-#include "common/NumberText.h"
+#include "core/common/NumberText.h"
 #include "reference/ReferenceField.h"
 #include "reference/ReferenceSignal.h"
 
@@ -247,7 +247,7 @@ TEST(PlanSurvey, CsvLinesAcross180DegreesGetOneMounting)
         std::string row, mention;
     };
     for (const Case& c : {Case{"1,2,1,2", "starts where it ends"}, Case{"0,0,180,0", "antipodes"},
-                          Case{"0,0,180,1e-6", "within 0.01 degree"},
+                          Case{"0,0,180,1e-6", "within 1 degree"}, Case{"0,0,179.5,0", "within 1 degree"},
                           Case{"0,95,1,95", "between -90 and 90"}, Case{"0,80,180,80", "pole"},
                           Case{"0,0,1", "3 fields"}}) {
         const PlanRun bad = RunPlan({"plan", "--csv", "--sensor", "Generic", "--model", kModel},
@@ -372,7 +372,7 @@ TEST(PlanSurvey, HeadingsArePrintedFrom0To360)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> rows = Lines(run.out);
     ASSERT_EQ(rows.size(), 6u) << run.out;
-    const std::string expected[] = {"0", "180", "270", "223.1256095", "90"};
+    const std::string expected[] = {"0", "180", "270", "223.2941715", "90"};
     for (std::size_t i = 0; i < 5; ++i)
         EXPECT_EQ(Split(rows[i + 1])[4], expected[i]) << rows[i + 1];
 

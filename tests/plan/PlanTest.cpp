@@ -1,7 +1,7 @@
 // tylo-plan's commands field, solve and signal, and what every command does
 // with its arguments, input and output.
 #include "PlanRun.h"
-#include "common/NumberText.h"
+#include "core/common/NumberText.h"
 #include "reference/ReferenceField.h"
 #include "reference/ReferenceSignal.h"
 

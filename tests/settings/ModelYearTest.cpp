@@ -1,4 +1,4 @@
-#include "app/ModelYear.h"
+#include "core/app/ModelYear.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ TEST(ModelYear, FollowsTheClockUpTo2029)
         SurveySettings s;
         std::string folder;
         bool warn = !c.warn;
-        EXPECT_EQ(InitModelYear("/opt/tylo/bin/tylo", folder, s, warn, [&] { return LocalDate{c.year, c.month}; }), 1);
+        InitModelYear("/opt/tylo/bin/tylo", folder, s, warn, [&] { return LocalDate{c.year, c.month}; });
         EXPECT_DOUBLE_EQ(s.modelYear, c.modelYear) << c.year << "-" << c.month;
         EXPECT_EQ(s.modelYearText, c.text) << c.year << "-" << c.month;
         EXPECT_EQ(warn, c.warn) << c.year << "-" << c.month;

@@ -1,4 +1,4 @@
-#include "app/ProfileFile.h"
+#include "core/app/ProfileFile.h"
 
 #include <gtest/gtest.h>
 

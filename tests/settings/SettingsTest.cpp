@@ -1,5 +1,5 @@
-#include "app/Settings.h"
-#include "platform/Platform.h"
+#include "core/app/Settings.h"
+#include "core/platform/Platform.h"
 
 #include "GermanLocale.h"
 #include "TestFolder.h"

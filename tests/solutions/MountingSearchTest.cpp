@@ -3,15 +3,14 @@
 // (reference/ReferenceSignal.h), not with the search's WorstSignal: the rule
 // of quality every search keeps, on small and large plans and on every kind
 // of lattice.
-#include "solutions/MountingSearch.h"
+#include "core/solutions/MountingSearch.h"
 
+#include "core/solutions/Sensor.h"
 #include "reference/ReferenceSignal.h"
-#include "solutions/Sensor.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
 #include <iostream>
 #include <random>
@@ -366,171 +365,4 @@ TEST(MountingSearch, UsableSignalAndMargin)
     EXPECT_NEAR(SignalMargin(1.0, 15), 30, 1e-9);
     EXPECT_NEAR(SignalMargin(0.0, 15), -15, 1e-9);
     EXPECT_NEAR(SignalMargin(std::sin(2 * 20 * M_PI / 180), 15), 5, 1e-9);
-}
-
-TEST(MountingSearch, MidpointAndHeadingOnTheGreatCircle)
-{
-    struct Case
-    {
-        double lon0, lat0, lon1, lat1;
-        MidpointResult result;
-        double lon, lat, heading;
-    };
-    const std::vector<Case> cases = {
-        {0, 0, 10, 0, MidpointResult::Found, 5, 0, 90},
-        {0, 10, 0, 0, MidpointResult::Found, 0, 5, 180},
-        // Across 180 degrees: the short way, and north of the ends' parallel.
-        {179, 10, -179, 10, MidpointResult::Found, 180, 10.0015, 90},
-        {-179, 10, 179, 10, MidpointResult::Found, 180, 10.0015, -90},
-        // Over the pole's side: the great circle heads off north-east and
-        // comes down north-west; at its midpoint it runs east.
-        {-30, 60, 30, 60, MidpointResult::Found, 0, 63.43, 90},
-        {12, 40, 372, 40, MidpointResult::SamePoint, 0, 0, 0},
-        {0, 0, 180, 0, MidpointResult::Antipodal, 0, 0, 0},
-        {0, 80, 180, 80, MidpointResult::AtPole, 0, 0, 0},
-    };
-    for (const Case& c : cases) {
-        LineMidpoint m;
-        const MidpointResult result = GreatCircleMidpoint(c.lon0, c.lat0, c.lon1, c.lat1, m);
-        const std::string name = std::to_string(c.lon0) + "," + std::to_string(c.lat0) + " to " +
-                                 std::to_string(c.lon1) + "," + std::to_string(c.lat1);
-        ASSERT_EQ(static_cast<int>(result), static_cast<int>(c.result)) << name;
-        if (result != MidpointResult::Found)
-            continue;
-        EXPECT_NEAR(std::remainder(m.longitude - c.lon, 360), 0, 1e-9) << name;
-        EXPECT_NEAR(m.latitude, c.lat, 0.005) << name;
-        EXPECT_EQ(m.heading, c.heading) << name; // exact where exact is due
-    }
-}
-
-namespace {
-
-// The midpoint's heading by another road: the spherical-trigonometry
-// formulas for the midpoint and for the initial bearing from it to the end,
-// in long double, from the same inputs.
-long double ReferenceHeading(double lon0, double lat0, double lon1, double lat1)
-{
-    const long double k = 3.14159265358979323846264338327950288L / 180.0L;
-    const long double p1 = lat0 * k, p2 = lat1 * k, l1 = lon0 * k, l2 = lon1 * k;
-    const long double bx = std::cos(p2) * std::cos(l2 - l1), by = std::cos(p2) * std::sin(l2 - l1);
-    const long double pm = std::atan2(std::sin(p1) + std::sin(p2),
-                                      std::sqrt((std::cos(p1) + bx) * (std::cos(p1) + bx) + by * by));
-    const long double lm = l1 + std::atan2(by, std::cos(p1) + bx);
-    return std::atan2(std::sin(l2 - lm) * std::cos(p2),
-                      std::cos(pm) * std::sin(p2) - std::sin(pm) * std::cos(p2) * std::cos(l2 - lm)) /
-           k;
-}
-
-struct Point
-{
-    double lon, lat;
-};
-
-// The point at angle distance (radians) from (lon, lat) along bearing
-// (radians), in long double.
-Point Travel(long double lon, long double lat, long double bearing, long double distance)
-{
-    const long double k = 3.14159265358979323846264338327950288L / 180.0L;
-    const long double p = lat * k;
-    const long double p2 = std::asin(std::sin(p) * std::cos(distance) +
-                                     std::cos(p) * std::sin(distance) * std::cos(bearing));
-    const long double l2 = lon * k + std::atan2(std::sin(bearing) * std::sin(distance) * std::cos(p),
-                                                std::cos(distance) - std::sin(p) * std::sin(p2));
-    return {static_cast<double>(l2 / k), static_cast<double>(p2 / k)};
-}
-
-} // namespace
-
-// Every heading found is right to 0.01 degree, against the independent
-// formulas: lines anywhere, lines whose ends are nearly antipodal, lines
-// whose midpoint lies near a pole. Ends within 0.01 degree of antipodal,
-// and midpoints within a metre of a pole, are refused, and only those.
-TEST(MountingSearch, EveryHeadingOutsideTheGuardsIsRightToAHundredthOfADegree)
-{
-    std::mt19937_64 random(17);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    const long double pi = 3.14159265358979323846264338327950288L;
-    struct Family
-    {
-        const char* name;
-        int count;
-        // A line's midpoint, heading there and half-length, radians.
-        std::function<void(long double&, long double&, long double&, long double&)> make;
-    };
-    const auto anyMidpoint = [&](long double& lon, long double& lat) {
-        lon = -180 + 360 * unit(random);
-        lat = std::asin(2 * unit(random) - 1) * 180 / pi;
-    };
-    const Family families[] = {
-        {"anywhere", 20000,
-         [&](long double& lon, long double& lat, long double& heading, long double& half) {
-             anyMidpoint(lon, lat);
-             heading = 2 * pi * unit(random);
-             half = pi / 2 * unit(random);
-         }},
-        // Ends from 1 degree to 1e-4 degree off antipodal.
-        {"nearly antipodal", 20000,
-         [&](long double& lon, long double& lat, long double& heading, long double& half) {
-             anyMidpoint(lon, lat);
-             heading = 2 * pi * unit(random);
-             half = pi / 2 - std::pow(10.0L, -4 * unit(random)) * pi / 360;
-         }},
-        // Midpoints from 1 degree to 1e-7 degree (1 cm) from a pole.
-        {"midpoint near a pole", 20000,
-         [&](long double& lon, long double& lat, long double& heading, long double& half) {
-             lon = -180 + 360 * unit(random);
-             lat = (unit(random) < 0.5 ? 1 : -1) * (90 - std::pow(10.0L, -7 * unit(random)));
-             heading = 2 * pi * unit(random);
-             half = pi / 2 * unit(random);
-         }},
-        // Both: the line that headed 47.8 degrees instead of 0 was one.
-        {"nearly antipodal about a pole", 20000,
-         [&](long double& lon, long double& lat, long double& heading, long double& half) {
-             lon = -180 + 360 * unit(random);
-             lat = (unit(random) < 0.5 ? 1 : -1) * (90 - std::pow(10.0L, -7 * unit(random)));
-             heading = 2 * pi * unit(random);
-             half = pi / 2 - std::pow(10.0L, -4 * unit(random)) * pi / 360;
-         }},
-    };
-    for (const Family& family : families) {
-        int found = 0;
-        double worst = 0;
-        for (int i = 0; i < family.count; ++i) {
-            long double lon = 0, lat = 0, heading = 0, half = 0;
-            family.make(lon, lat, heading, half);
-            const Point a = Travel(lon, lat, heading + pi, half), b = Travel(lon, lat, heading, half);
-            LineMidpoint m;
-            const MidpointResult result = GreatCircleMidpoint(a.lon, a.lat, b.lon, b.lat, m);
-            const std::string name = std::string(family.name) + ": " + std::to_string(a.lon) + "," +
-                                     std::to_string(a.lat) + " to " + std::to_string(b.lon) + "," +
-                                     std::to_string(b.lat);
-            // How far the ends are from antipodal, and the midpoint from a
-            // pole, degrees, as made.
-            const double offAntipodal = static_cast<double>((pi - 2 * half) * 180 / pi);
-            const double offPole = static_cast<double>(90 - std::fabs(lat));
-            if (result == MidpointResult::Antipodal) {
-                EXPECT_LT(offAntipodal, kAntipodalGuardDegrees * 1.0001) << name;
-                continue;
-            }
-            if (result == MidpointResult::AtPole) {
-                EXPECT_LT(offPole, kPoleGuardDegrees * 1.0001) << name;
-                continue;
-            }
-            ASSERT_EQ(result, MidpointResult::Found) << name;
-            EXPECT_GT(offAntipodal, kAntipodalGuardDegrees * 0.9999) << name;
-            EXPECT_GT(offPole, kPoleGuardDegrees * 0.9999) << name;
-            const double error = std::fabs(std::remainder(
-                static_cast<double>(m.heading - ReferenceHeading(a.lon, a.lat, b.lon, b.lat)), 360.0));
-            EXPECT_LE(error, kHeadingAccuracyDegrees) << name << ": heading " << m.heading;
-            worst = std::max(worst, error);
-            ++found;
-        }
-        // Many lines of every family are outside the guards.
-        EXPECT_GT(found, family.count / 5) << family.name;
-        std::cout << family.name << ": worst heading error " << worst << " degree over " << found << " lines\n";
-    }
-    // The line that headed 47.8 degrees: its ends are 1e-6 degree from
-    // antipodal.
-    LineMidpoint m;
-    EXPECT_EQ(GreatCircleMidpoint(0, 0, 180, 1e-6, m), MidpointResult::Antipodal);
 }

@@ -3,10 +3,10 @@
 // (reference/ReferenceSignal.h): every mounting the table calls usable holds
 // what its note promises on every line of a dense grid, and no mounting at
 // all makes an area usable that the table calls unusable.
-#include "common/NumberText.h"
+#include "core/common/NumberText.h"
+#include "core/solutions/Sensor.h"
+#include "core/solutions/Solutions.h"
 #include "reference/ReferenceSignal.h"
-#include "solutions/Sensor.h"
-#include "solutions/Solutions.h"
 
 #include <gtest/gtest.h>
 

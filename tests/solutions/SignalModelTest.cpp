@@ -1,8 +1,8 @@
 // The signal of a cesium sensor for every survey direction.
-#include "common/Trace.h"
-#include "maps/SignalModel.h"
+#include "core/common/Trace.h"
+#include "core/solutions/Sensor.h"
+#include "core/solutions/SignalModel.h"
 #include "reference/ReferenceSignal.h"
-#include "solutions/Sensor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Loading solutions files and looking solutions up, on small files made for
 // each case.
-#include "common/Trace.h"
-#include "solutions/Solutions.h"
+#include "core/common/Trace.h"
+#include "core/solutions/Solutions.h"
 
 #include <gtest/gtest.h>
 

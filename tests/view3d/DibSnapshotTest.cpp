@@ -1,5 +1,5 @@
 // The snapshot's packed DIB, built from pictures without a window.
-#include "view3d/DibSnapshot.h"
+#include "gui/view3d/DibSnapshot.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,8 +1,8 @@
 // The scene's geometry without a window: the sensor axis from rotation and
 // polar angle, and the turn that lays the body onto it.
 #include "GermanLocale.h"
-#include "common/Trace.h"
-#include "view3d/Mag3DModel.h"
+#include "core/common/Trace.h"
+#include "gui/view3d/Mag3DModel.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 // = 85.7 px: the body (1 long, radius 0.1) covers 43 px either side of the
 // centre along its axis and 8.6 px across, the Forward axis runs 171 px to the
 // left, the Down axis 86 px down.
-#include "dialog/TyloDlg.h"
-#include "view3d/GlHeaders.h"
-#include "view3d/Mag3DView.h"
-#include "view3d/SensorTexture.h"
+#include "gui/dialog/TyloDlg.h"
+#include "gui/view3d/GlHeaders.h"
+#include "gui/view3d/Mag3DView.h"
+#include "gui/view3d/SensorTexture.h"
 
 #include <QClipboard>
 #include <QFontInfo>

@@ -1,6 +1,6 @@
 // The compiled-in texture: its layout, its picture, and that the generator
 // still makes exactly these bytes.
-#include "view3d/SensorTexture.h"
+#include "gui/view3d/SensorTexture.h"
 
 #include <QByteArray>
 #include <QFile>

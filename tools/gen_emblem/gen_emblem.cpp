@@ -1,5 +1,5 @@
 // Draws Tylo's emblem and writes it as the outline table the diagram fills
-// (src/res/EmblemOutline.h): a C++ source listing the points, each polygon
+// (src/core/res/EmblemOutline.h): a C++ source listing the points, each polygon
 // closed by an end marker.
 //
 // The artwork: the name TYLO in heavy geometric capitals across the top, and
@@ -14,7 +14,7 @@
 // (O) is one polygon holding its outer and inner contour.
 //
 // Usage: tylo_gen_emblem <output file>
-// The output is committed as src/res/EmblemOutline.cpp; a test checks that
+// The output is committed as src/core/res/EmblemOutline.cpp; a test checks that
 // this program still writes it byte for byte.
 
 #include <cmath>
@@ -188,8 +188,8 @@ int main(int argc, char** argv)
 
     std::string text =
         "// Written by tools/gen_emblem; do not edit. The emblem of the active-zone\n"
-        "// diagram as filled outlines (res/EmblemOutline.h).\n"
-        "#include \"res/EmblemOutline.h\"\n\n"
+        "// diagram as filled outlines (core/res/EmblemOutline.h).\n"
+        "#include \"core/res/EmblemOutline.h\"\n\n"
         "const EmblemPoint kEmblemOutline[] = {\n";
     int count = 0;
     for (const Polygon& polygon : polygons) {

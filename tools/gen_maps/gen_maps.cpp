@@ -4,12 +4,13 @@
 // declination at 436 x 284, and the site marker.
 //
 // Usage: tylo_gen_maps <WMM.COF> <output folder>
-// The output is committed as src/res/maps/*.png; a test checks that this
+// The output is committed as src/gui/res/maps/*.png; a test checks that this
 // program still draws the same pixels.
 
-#include "maps/MapArt.h"
-#include "maps/PictureFile.h"
-#include "maps/PictureFont.h"
+#include "draw/common/PictureFile.h"
+#include "draw/common/PictureFont.h"
+#include "draw/maps/MapArt.h"
+#include "draw/maps/SiteMarker.h"
 
 #include <QDir>
 #include <QGuiApplication>

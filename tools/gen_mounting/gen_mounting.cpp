@@ -8,9 +8,9 @@
 // setting-rotation.png; a test checks that this program still draws the same
 // pixels.
 
-#include "maps/DrawMounting.h"
-#include "maps/PictureFile.h"
-#include "maps/PictureFont.h"
+#include "draw/common/PictureFile.h"
+#include "draw/common/PictureFont.h"
+#include "draw/maps/DrawMounting.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -21,9 +21,9 @@
 // stays at least 15 degrees clear of the sensor axis and of the plane across
 // it, the limit that cesium sensor makers publish.
 
-#include "common/NumberText.h"
-#include "maps/SignalModel.h"
-#include "solutions/Sensor.h"
+#include "core/common/NumberText.h"
+#include "core/solutions/Sensor.h"
+#include "core/solutions/SignalModel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 // halves of the circumference.
 //
 // Usage: tylo_gen_texture <output file>
-// The output is committed as src/res/sensor_texture.raw; a test checks that
+// The output is committed as src/gui/res/sensor_texture.raw; a test checks that
 // this program still reproduces it byte for byte.
 
 #include <cstdint>

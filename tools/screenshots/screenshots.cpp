@@ -9,11 +9,11 @@
 //
 // Usage: tylo_screenshots <output folder>
 
-#include "app/TyloApp.h"
-#include "dialog/TabControl.h"
-#include "dialog/TyloDlg.h"
-#include "maps/MagneticMap.h"
-#include "view3d/Mag3DView.h"
+#include "gui/app/TyloApp.h"
+#include "gui/dialog/TabControl.h"
+#include "gui/dialog/TyloDlg.h"
+#include "gui/maps/MagneticMap.h"
+#include "gui/view3d/Mag3DView.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,7 +32,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "platform/PlatformQt.h"
+#include "gui/platform/PlatformQt.h"
 
 namespace {
 

@@ -1,0 +1,79 @@
+// The sweep of line azimuths: 180 searches in the process, and tylo-plan
+// azimuths as a whole process (start, model, sweep, output) against the goal
+// of 0.5 s with --ties, at a mid-latitude site, for the Orlan near the
+// magnetic equator, and by the south magnetic pole, where steep fields give
+// the search rings of equally good mountings.
+#include "core/solutions/AzimuthSweep.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Site
+{
+    const char* lon;
+    const char* lat;
+    const char* sensor;
+    double declination, inclination; // at 2026.5
+};
+
+const Site kSites[] = {
+    {"11.6", "48.1", "Generic", 4.33, 64.39},    // Munich
+    {"78", "10", "Orlan", -1.51, 7.56},          // near Madurai
+    {"136", "-64", "Generic", 104.14, -89.71},   // by the south magnetic pole
+};
+
+void BM_SweepWithTies(benchmark::State& state)
+{
+    const Site& site = kSites[state.range(0)];
+    AzimuthSweepRules rules;
+    rules.sensorType = std::string(site.sensor) == "Orlan" ? kOrlanSensor : kGenericSensor;
+    rules.pattern = kTieLinePattern;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SweepAzimuths(site.declination, site.inclination, rules));
+}
+BENCHMARK(BM_SweepWithTies)->ArgName("site")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// tylo-plan azimuths --ties, the whole process, output discarded.
+void BM_AzimuthsProcessWithTies(benchmark::State& state)
+{
+    const Site& site = kSites[state.range(0)];
+    const std::string exe = TYLO_BIN_DIR "/tylo-plan";
+    std::vector<std::string> args = {exe,        "azimuths", "--lon",  site.lon, "--lat", site.lat,
+                                     "--sensor", site.sensor, "--ties", "--year", "2026.5"};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t pid = 0;
+        if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+            state.SkipWithError("cannot start tylo-plan");
+            break;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) > 3) {
+            state.SkipWithError("tylo-plan failed");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+BENCHMARK(BM_AzimuthsProcessWithTies)->ArgName("site")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

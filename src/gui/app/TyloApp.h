@@ -1,0 +1,36 @@
+#pragma once
+// The application object: the whole run of the program.
+
+#include "core/app/SurveySettings.h"
+
+#include <string>
+
+class CTyloDlg;
+struct DialogStartup;
+
+class CTyloApp
+{
+public:
+    SurveySettings m_settings;
+    std::string programFolder; // folder of the executable, no trailing separator
+    std::string m_profilePath; // the settings file
+    CTyloDlg* m_mainWnd = nullptr; // the main dialog while it runs
+
+    // Start-up, the modal run of the main dialog and the final save of the
+    // settings. Returns false so that the program ends with the dialog.
+    bool InitInstance();
+
+    // Writes the inputs to the settings file; while the dialog runs, its
+    // working copy first. A failed write is not reported.
+    void SaveSettings();
+
+    // What the main dialog is made with: the program folder, the model year
+    // and SaveSettings.
+    DialogStartup ForDialog();
+
+private:
+    void TakeInputsFrom(const CTyloDlg& dialog);
+};
+
+// The one application object.
+CTyloApp& TheApp();

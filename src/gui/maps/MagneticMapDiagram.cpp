@@ -1,0 +1,117 @@
+// The diagram page of the map window: painting, copying and printing. All
+// three draw the same DiagramInputs with DrawDiagram (draw/maps/DrawDiagram.h).
+
+#include "gui/maps/MagneticMap.h"
+
+#include "core/field/Field.h"
+#include "draw/common/SingleByteText.h"
+#include "draw/maps/DrawDiagram.h"
+#include "gui/common/DialogServices.h"
+#include "gui/platform/PlatformQt.h"
+
+#include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
+
+namespace {
+
+// What the diagram shows now: the site and heading of the window, the field
+// there, the sensor as the dialog holds it (tilt as entered), the signal of
+// the page and the window's look.
+DiagramInputs DiagramInputsOf(const CMagneticMap& map)
+{
+    DiagramSurvey survey;
+    survey.longitude = map.m_longitude;
+    survey.latitude = map.m_latitude;
+    survey.heading = map.m_heading;
+    if (map.m_dialog) {
+        double tilt = 0, rotation = 0, heading = 0;
+        int sensorType = kGenericSensor;
+        map.m_dialog->GetSensorOrientation(0, tilt, rotation, heading, sensorType);
+        survey.tilt = tilt;
+        survey.rotation = rotation;
+        survey.heading = heading;
+        survey.sensorType = sensorType;
+    }
+    FieldElementsF field;
+    std::string why;
+    const bool known = map.SiteField(field, why);
+    const std::size_t count =
+        std::min(map.m_signal.size(), static_cast<std::size_t>(std::max(map.m_signalCount, 0)));
+    DiagramInputs in = DiagramOf(survey, known ? &field : nullptr,
+                                 {map.m_signal.begin(), map.m_signal.begin() + static_cast<long>(count)});
+    in.look = map.m_look;
+    in.degreeSign = map.m_degreeSign;
+    const QRect client = map.contentsRect();
+    if (client.height() > 0)
+        in.sensorPictureAspect = static_cast<float>(client.width()) / static_cast<float>(client.height());
+    return in;
+}
+
+// The diagram takes the map pictures' size; without a picture, the size
+// they have.
+QSize DiagramSize(const CMagneticMap& map)
+{
+    int width = kMapPictureWidth, height = kMapPictureHeight;
+    map.GetPictureSize(width, height);
+    return QSize(width, height);
+}
+
+} // namespace
+
+void CMagneticMap::PaintDiagram(QPainter& painter)
+{
+    const QSize size = DiagramSize(*this);
+    // Drawn whole into a picture and copied unscaled: the window shows
+    // exactly what Copy puts on the clipboard. Its pixels are the picture's,
+    // inside the window's frame, as the maps' are.
+    painter.drawImage(contentsRect().topLeft(),
+                      DiagramScreenImage(DiagramInputsOf(*this), size.width(), size.height()));
+}
+
+void CMagneticMap::OnCopy()
+{
+    const QSize size = DiagramSize(*this);
+    switch (SetClipboardImage(DiagramScreenImage(DiagramInputsOf(*this), size.width(), size.height()))) {
+    case ClipboardResult::Done:
+        break;
+    case ClipboardResult::CannotOpen:
+        ShowMessage(this, "Cannot open the Clipboard");
+        break;
+    case ClipboardResult::CannotEmpty:
+        ShowMessage(this, "Cannot empty the Clipboard");
+        break;
+    case ClipboardResult::CannotSet:
+        ShowMessage(this, "Unable to set Clipboard data");
+        break;
+    }
+}
+
+void CMagneticMap::OnPrint()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("TYLO"));
+    if (!RunPrintDialog(printer, this))
+        return;
+
+    // The printable area in the printer's pixels; the page's first 0.7 of
+    // its width in height holds the diagram.
+    CDialogServices* dialog = m_dialog;
+    SensorPictureFunction sensorPicture;
+    if (dialog)
+        sensorPicture = [dialog](QPainter& p, const QRect& rect) {
+            return dialog->DrawSensorSnapshot(p, rect);
+        };
+    const DiagramInputs inputs = DiagramInputsOf(*this);
+    const bool printed = PrintDocument(printer, [&](QPainter& painter) {
+        DrawDiagram(painter, printer.width(), printer.height(), true, inputs, sensorPicture);
+    });
+    // A print to a file that cannot be written whole, or a job the print
+    // system refuses, must not pass for a printout.
+    if (!printed) {
+        const QString where = printer.outputFileName().isEmpty() ? printer.printerName()
+                                                                  : printer.outputFileName();
+        ShowMessage(this, ToSingleByte(QStringLiteral("Cannot print to %1.").arg(where)), true);
+    }
+}

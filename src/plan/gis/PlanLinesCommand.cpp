@@ -1,0 +1,320 @@
+// tylo-plan plan --lines: one mounting for a survey plan as the crew drew it
+// in a GIS, read from its file as it is (gis/PlanLines.h), and the file
+// written back with every line's signal and the mounting (gis/PlanWriter.h).
+// Every segment of every line is a survey line, flown both ways; the search
+// and its rules are plan's (core/solutions/MountingSearch.h).
+
+#include "core/common/NumberText.h"
+#include "core/solutions/MountingSearch.h"
+#include "core/solutions/Recommendation.h"
+#include "core/solutions/Sensor.h"
+#include "gis/PlanLines.h"
+#include "gis/PlanSurvey.h"
+#include "gis/PlanWriter.h"
+#include "plan/Commands.h"
+#include "plan/PlanField.h"
+#include "plan/PlanJson.h"
+#include "plan/PlanOptions.h"
+#include "plan/PlanOutput.h"
+#include "plan/PlanWarnings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+struct LinesRules
+{
+    int sensor = kGenericSensor;
+    double minAngle = 15;
+    double usableSignal = 0;
+};
+
+// The brief forms of warnings, joined, for a file's warning field.
+std::string BriefText(const std::vector<ModelWarning>& warnings)
+{
+    std::string text;
+    for (const ModelWarning& w : warnings)
+        text += (text.empty() ? "" : "; ") + w.brief;
+    return text;
+}
+
+std::string Plural(long count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string SkippedText(const PlanSkipped& skipped)
+{
+    std::string text;
+    const auto add = [&](long count, const char* one, const char* many) {
+        if (count > 0)
+            text += (text.empty() ? "" : ", ") + Plural(count, one, many);
+    };
+    add(skipped.points, "point", "points");
+    add(skipped.polygons, "polygon", "polygons");
+    add(skipped.other, "feature without a line", "features without a line");
+    add(skipped.zeroLengthSegments, "zero-length segment", "zero-length segments");
+    return text;
+}
+
+// How a feature is named to a crew: its name, else its fid.
+std::string FeatureName(const PlanFeature& feature)
+{
+    return feature.name.empty() ? "fid " + std::to_string(feature.fid)
+                                : "\"" + feature.name + "\" (fid " + std::to_string(feature.fid) + ")";
+}
+
+// The segment a feature's heading is given for: its longest.
+const PlanSegment* LongestSegment(const PlanFeature& feature)
+{
+    const PlanSegment* longest = nullptr;
+    for (const PlanSegment& segment : feature.segments)
+        if (!longest || segment.middle.length > longest->middle.length)
+            longest = &segment;
+    return longest;
+}
+
+PlanLines ReadLines(const Options& options, const std::string& path)
+{
+    PlanReadOptions read;
+    read.layer = options.Text("--layer").value_or("");
+    read.crs = options.Text("--crs").value_or("");
+    PlanLines plan;
+    PlanReadError error;
+    std::vector<std::string> warnings;
+    const bool ok = ReadPlanLines(path, read, plan, error, &warnings);
+    for (const std::string& w : warnings)
+        std::fprintf(stderr, "tylo-plan: warning: %s: %s\n", path.c_str(), w.c_str());
+    if (ok)
+        return plan;
+    switch (error.failure) {
+    case PlanReadFailure::NoCrs:
+        Fail(path + " has no coordinate reference system; name it with --crs");
+    case PlanReadFailure::CrsDiffers:
+        Fail(path + ": " + error.message + "; leave out --crs, which is for a file without one");
+    default:
+        Fail(path + ": " + error.message);
+    }
+}
+
+} // namespace
+
+int RunPlanLinesCommand(int argc, char** argv)
+{
+    const Options options = ParseOptions(argc, argv,
+                                         {"--lines", "--layer", "--crs", "--out", "--sensor", "--min-angle", "--year",
+                                          "--model", "--solutions", "--lon", "--lat"},
+                                         {"--json", "--csv"}, {"--heading"});
+    const std::optional<std::string> path = options.Text("--lines");
+    if (!path)
+        Fail("--out, --layer and --crs go with --lines FILE, the plan's lines in a GIS file");
+    for (const char* name : {"--lon", "--lat", "--heading"})
+        if (!options.All(name).empty())
+            Fail(std::string(name) + " does not go with --lines: the file gives the lines");
+    if (options.Has("--csv"))
+        Fail("--csv does not go with --lines: the file gives the lines");
+    const std::optional<std::string> out = options.Text("--out");
+    PlanFileFormat format = PlanFileFormat::GeoPackage;
+    if (out && !PlanFileFormatOf(*out, format))
+        Fail("--out " + *out + ": the file's extension must be " + kPlanFileExtensions);
+
+    LinesRules rules;
+    rules.sensor = SensorOption(options, nullptr);
+    rules.minAngle = MinAngleOption(options);
+    rules.usableSignal = UsableSignal(rules.minAngle);
+    const double year = ModelYearOption(options);
+    const MagneticModel model = LoadModel(options);
+    const CSolutions solutions = LoadSolutions(options);
+
+    const PlanLines plan = ReadLines(options, *path);
+    if (out) {
+        if (WouldReplaceInput(plan, *out))
+            Fail("--out " + *out + " would replace the file the plan is read from; name another file");
+        if (const std::string refusal = PlanFileRefusal(plan, format); !refusal.empty())
+            Fail("--out " + *out + ": " + refusal);
+    }
+
+    PlanSurvey survey;
+    std::string why;
+    if (!SurveyOf(plan, model, year, survey, &why))
+        Fail(*path + ": " + why);
+    if (survey.lines.empty())
+        Fail(*path + ": no survey lines: every segment of its lines has no length");
+    for (const ModelWarning& w : survey.warnings)
+        std::fprintf(stderr, "tylo-plan: warning: %s\n", w.text.c_str());
+
+    const MountingChoice choice = FindBestMounting(rules.sensor, survey.lines);
+    const Mounting& mounting = choice.mounting;
+    const bool usable = choice.worstSignal >= rules.usableSignal;
+    const double margin = SignalMargin(choice.worstSignal, rules.minAngle);
+
+    // Each feature's worst both ways, and the worst of all.
+    std::vector<std::optional<WorstSignals>> featureWorst;
+    std::size_t lineCount = 0, usableCount = 0;
+    std::optional<std::size_t> worstFeature;
+    for (std::size_t k = 0; k < plan.features.size(); ++k) {
+        const std::size_t from = survey.featureStart[k], to = survey.featureStart[k + 1];
+        if (from == to) {
+            featureWorst.emplace_back();
+            continue;
+        }
+        const WorstSignals worst = WorstOver(rules.sensor, mounting, survey.lines, from, to);
+        featureWorst.emplace_back(worst);
+        ++lineCount;
+        usableCount += worst.Either() >= rules.usableSignal;
+        if (!worstFeature || worst.Either() < featureWorst[*worstFeature]->Either())
+            worstFeature = k;
+    }
+
+    // The field at the plan's centre, and what the table recommends for
+    // the first segment there, over every line.
+    PlanCentre centre;
+    CentreOf(plan, centre);
+    const GeomagneticElements centreField = FieldAt(model, year, centre.longitude, centre.latitude, 0.0);
+    std::size_t firstLine = 0;
+    while (plan.features[firstLine].segments.empty())
+        ++firstLine;
+    const PlanSegment& firstSegment = plan.features[firstLine].segments.front();
+    const RecommendedMounting recommended = RecommendMounting(
+        solutions, rules.sensor, ToFieldElements(*survey.firstField[firstLine]), firstSegment.middle.heading);
+    const Mounting table{recommended.tilt, recommended.rotation};
+    const double tableWorst = recommended.found ? WorstSignal(rules.sensor, table, survey.lines) : 0;
+
+    if (out) {
+        PlanFileValues values;
+        values.tilt = mounting.tilt;
+        values.rotation = mounting.rotation;
+        for (std::size_t k = 0; k < plan.features.size(); ++k) {
+            PlanFeatureValues v;
+            if (const PlanSegment* longest = LongestSegment(plan.features[k])) {
+                v.heading = CompassHeading(longest->middle.heading);
+                if (longest->hasGridBearing)
+                    v.gridHeading = longest->gridBearing;
+            }
+            if (featureWorst[k]) {
+                v.signalForward = featureWorst[k]->forward;
+                v.signalReverse = featureWorst[k]->reverse;
+                v.usable = featureWorst[k]->Either() >= rules.usableSignal;
+            }
+            if (const std::optional<GeomagneticElements>& e = survey.firstField[k]) {
+                v.declination = e->declination;
+                v.inclination = e->inclination;
+                v.totalField = e->F;
+            }
+            v.warning = BriefText(survey.featureWarnings[k]);
+            values.features.push_back(std::move(v));
+        }
+        values.description = FormatC("Tylo: %s, tilt %g deg, rotation %g deg; %s, %.2f", SensorName(rules.sensor),
+                                     mounting.tilt, mounting.rotation, model.modelName.c_str(), year);
+        values.metadata = {{"TYLO_SENSOR", SensorName(rules.sensor)},
+                           {"TYLO_TILT", FormatC("%g", mounting.tilt)},
+                           {"TYLO_ROTATION", FormatC("%g", mounting.rotation)},
+                           {"TYLO_WORST_SIGNAL", FormatC("%.10g", choice.worstSignal)},
+                           {"TYLO_USABLE", usable ? "1" : "0"},
+                           {"TYLO_MIN_ANGLE", FormatC("%g", rules.minAngle)},
+                           {"TYLO_MODEL", model.modelName},
+                           {"TYLO_MODEL_YEAR", FormatC("%.4f", year)}};
+        const std::vector<std::string> replaced = ReplacedFields(plan);
+        if (!replaced.empty()) {
+            std::string names;
+            for (const std::string& name : replaced)
+                names += (names.empty() ? "" : ", ") + name;
+            std::fprintf(stderr, "tylo-plan: warning: %s: %s's field%s %s %s replaced by Tylo's\n", out->c_str(),
+                         path->c_str(), replaced.size() == 1 ? "" : "s", names.c_str(),
+                         replaced.size() == 1 ? "is" : "are");
+        }
+        std::vector<std::string> warnings;
+        const bool written = WritePlanLines(plan, values, *out, warnings, &why);
+        for (const std::string& w : warnings)
+            std::fprintf(stderr, "tylo-plan: warning: %s: %s\n", out->c_str(), w.c_str());
+        if (!written)
+            throw DataError{why};
+    }
+
+    if (options.Has("--json")) {
+        Json json;
+        json["centre"] = {{"longitude", centre.longitude}, {"latitude", centre.latitude}};
+        json["declination"] = centreField.declination;
+        json["inclination"] = centreField.inclination;
+        json["total_field"] = centreField.F;
+        json["tilt"] = mounting.tilt;
+        json["rotation"] = mounting.rotation;
+        json["worst_signal"] = choice.worstSignal;
+        json["usable"] = usable ? 1 : 0;
+        json["margin"] = margin;
+        Json lines = Json::array();
+        Json features = Json::array();
+        for (std::size_t k = 0; k < plan.features.size(); ++k) {
+            const PlanFeature& feature = plan.features[k];
+            std::size_t line = survey.featureStart[k];
+            for (std::size_t s = 0; s < feature.segments.size(); ++s) {
+                const std::size_t pieces = feature.segments[s].pieces.size();
+                const WorstSignals worst = WorstOver(rules.sensor, mounting, survey.lines, line, line + pieces);
+                line += pieces;
+                Json item;
+                item["fid"] = feature.fid;
+                item["segment"] = s + 1;
+                item["heading"] = CompassHeading(feature.segments[s].middle.heading);
+                item["signal_forward"] = worst.forward;
+                item["signal_reverse"] = worst.reverse;
+                item["usable"] = worst.Either() >= rules.usableSignal ? 1 : 0;
+                lines.push_back(item);
+            }
+            Json item;
+            item["fid"] = feature.fid;
+            item["name"] = feature.name.empty() ? Json(nullptr) : JsonText(feature.name);
+            item["segments"] = feature.segments.size();
+            if (featureWorst[k]) {
+                item["sig_fwd"] = featureWorst[k]->forward;
+                item["sig_rev"] = featureWorst[k]->reverse;
+                item["usable"] = featureWorst[k]->Either() >= rules.usableSignal ? 1 : 0;
+            } else {
+                item["sig_fwd"] = nullptr;
+                item["sig_rev"] = nullptr;
+                item["usable"] = nullptr;
+            }
+            features.push_back(item);
+        }
+        json["lines"] = lines;
+        if (recommended.found)
+            json["table"] = {{"tilt", table.tilt}, {"rotation", table.rotation}, {"worst_signal", tableWorst}};
+        else
+            json["table"] = nullptr;
+        json["warnings"] = WarningsJson(survey.warnings);
+        json["features"] = features;
+        json["skipped"] = {{"points", plan.skipped.points},
+                           {"polygons", plan.skipped.polygons},
+                           {"other", plan.skipped.other},
+                           {"zero_length_segments", plan.skipped.zeroLengthSegments}};
+        PrintJson(json);
+    } else {
+        const PlanFeature& worst = plan.features[*worstFeature];
+        std::string text =
+            FormatC("lines         %s, layer \"%s\" (%s)\n", path->c_str(), plan.layer.c_str(), plan.crsName.c_str());
+        text += FormatC("centre        longitude %.4f, latitude %.4f\n"
+                        "field there   declination %.2f deg, inclination %.2f deg, %.1f nT\n",
+                        centre.longitude, centre.latitude, centreField.declination, centreField.inclination,
+                        centreField.F);
+        text += FormatC("tilt          %.1f deg\n"
+                        "rotation      %.1f deg\n"
+                        "worst signal  %.3f\n"
+                        "usable        %s: %zu of %zu lines\n"
+                        "margin        %.1f deg\n",
+                        mounting.tilt, mounting.rotation, choice.worstSignal, usable ? "yes" : "no", usableCount,
+                        lineCount, margin);
+        text += FormatC("worst line    %s: forward %.3f, reverse %.3f\n", FeatureName(worst).c_str(),
+                        featureWorst[*worstFeature]->forward, featureWorst[*worstFeature]->reverse);
+        text += recommended.found ? FormatC("table         tilt %g deg, rotation %g deg: worst signal %.3f\n",
+                                            table.tilt, table.rotation, tableWorst)
+                                  : FormatC("table         no solution (%s)\n", recommended.label.c_str());
+        if (const std::string skipped = SkippedText(plan.skipped); !skipped.empty())
+            text += "skipped       " + skipped + "\n";
+        if (out)
+            text += "written       " + *out + "\n";
+        WriteOutput(text);
+    }
+    return usable ? 0 : kExitNoSolution;
+}
