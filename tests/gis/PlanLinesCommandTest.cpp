@@ -323,10 +323,42 @@ TEST(PlanLinesCommand, NoUsableMountingExitsThreeWithTheFileWritten)
     WritePlan(folder / "survey.gpkg");
     const PlanRun run = RunPlan(Args(folder / "survey.gpkg", {"--min-angle", "45", "--out", folder / "out.geojson"}));
     EXPECT_EQ(run.exitCode, 3) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "tylo-plan: these headings have no usable mounting for the Generic sensor at the plan's "
+                       "centre (58.41 N, 29.40 E), however they are turned\n");
     EXPECT_NE(run.out.find("usable        no: 0 of 3 lines\n"), std::string::npos) << run.out;
     const ReadBack back = ReadLayer(folder / "out.geojson");
     ASSERT_EQ(back.features.size(), 3u);
     for (const auto& feature : back.features)
         EXPECT_EQ(feature.at("usable"), "0");
+}
+
+// A plan that no mounting serves as drawn says which way it would be served,
+// in the field at the plan's centre, as the same lines as a CSV do: lines
+// and tie-lines near Madurai, which an Orlan serves only turned.
+TEST(PlanLinesCommand, APlanNoMountingServesNamesTheAzimuthsAsTheSameLinesAsACsv)
+{
+    TempFolder folder;
+    Layer layer{"survey", "EPSG:4326", wkbLineString, {}, {}, {}};
+    layer.features = {{"LINESTRING (78 9.9, 78 10.1)", {}},
+                      {"LINESTRING (77.9 10, 78.1 10)", {}},
+                      {"LINESTRING (77.9 9.9, 77.9 10.1)", {}}};
+    WriteFixture("GPKG", folder / "survey.gpkg", {layer});
+    const std::vector<std::string> rules = {"--sensor", "Orlan", "--year", "2026.5", "--model", kModel};
+    std::vector<std::string> args = {"plan", "--lines", folder / "survey.gpkg"};
+    args.insert(args.end(), rules.begin(), rules.end());
+    const PlanRun lines = RunPlan(args);
+    args = {"plan", "--csv"};
+    args.insert(args.end(), rules.begin(), rules.end());
+    const PlanRun csv = RunPlan(args, "start_lon,start_lat,end_lon,end_lat\n"
+                                      "78,9.9,78,10.1\n77.9,10,78.1,10\n77.9,9.9,77.9,10.1\n");
+    ASSERT_EQ(lines.exitCode, 3) << lines.err;
+    ASSERT_EQ(csv.exitCode, 3) << csv.err;
+    EXPECT_NE(lines.out.find("centre        longitude 78.0000, latitude 10.0000\n"), std::string::npos) << lines.out;
+    const std::string said = Lines(lines.err).back();
+    EXPECT_EQ(said.rfind("tylo-plan: these headings would have a usable mounting at the plan's centre (10.00 N, "
+                         "78.00 E) turned together, the first (now 0 deg) to ",
+                         0),
+              0u)
+        << said;
+    EXPECT_EQ(said, Lines(csv.err).back());
 }
