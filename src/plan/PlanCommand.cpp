@@ -21,6 +21,7 @@
 #include "plan/PlanJson.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
+#include "plan/PlanProgress.h"
 #include "plan/PlanWarnings.h"
 
 #include <algorithm>
@@ -132,6 +133,10 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
 
 int PlanCsv(const Options& options, const PlanRules& rules)
 {
+    // A plan of many lines takes a while: Ctrl-C stops it at once, and a
+    // terminal shows how far it has come.
+    NoteInterrupts();
+    Progress progress;
     const MagneticModel model = LoadModel(options);
     const double year = ModelYearOption(options);
     CsvTable table(stdin, {"start_lon", "start_lat", "end_lon", "end_lat"}, {});
@@ -152,10 +157,12 @@ int PlanCsv(const Options& options, const PlanRules& rules)
     std::vector<Row> rows;
     FieldEvaluator field(model);
     std::vector<SurveyLine> lines;
-    std::vector<PlanPoint> midpoints;
+    std::vector<PlanPoint> ends; // of every line, for the plan's centre
     std::vector<LineMidpoint> pieces;
     long rowsWarned = 0;
     while (table.Next()) {
+        CheckInterrupt();
+        progress.LinesRead(static_cast<long>(rows.size()));
         const double lon0 = table.Required(startLon, "start_lon"), lat0 = table.Required(startLat, "start_lat");
         const double lon1 = table.Required(endLon, "end_lon"), lat1 = table.Required(endLat, "end_lat");
         RequireWithin("start_lon", lon0, kLongitudeLimit, table.Where());
@@ -188,12 +195,21 @@ int PlanCsv(const Options& options, const PlanRules& rules)
         }
         rowsWarned += !warnings.empty();
         rows.push_back({table.RowText(), WarningCell(warnings, table.Separator()), mid.heading, from, lines.size()});
-        midpoints.push_back({mid.longitude, mid.latitude});
+        ends.push_back({lon0, lat0});
+        ends.push_back({lon1, lat1});
     }
     if (lines.empty())
         Fail("the CSV input holds no survey lines");
 
-    const MountingChoice plan = FindBestMounting(rules.sensor, lines);
+    progress.LinesRead(static_cast<long>(rows.size()));
+    const MountingChoice plan = FindBestMounting(rules.sensor, lines, [&](double share) {
+        CheckInterrupt();
+        progress.Searched(share);
+    });
+    // From here on the output is written whole (it takes moments), unless
+    // Ctrl-C breaks off a write that waits.
+    CheckInterrupt();
+    progress.Clear();
     const double margin = SignalMargin(plan.worstSignal, rules.minAngle);
     const bool usable = plan.worstSignal >= rules.usableSignal;
     const char separator = table.Separator();
@@ -234,15 +250,12 @@ int PlanCsv(const Options& options, const PlanRules& rules)
                  plan.worstSignal, usable ? "usable" : "not usable");
     if (!usable) {
         PlanPoint centre;
+        PlanCentre(ends, centre);
         std::vector<double> headings;
         for (const SurveyLine& line : lines)
             headings.push_back(line.heading);
-        if (PlanCentre(midpoints, centre))
-            ReportUsableAzimuths(model, year, centre.longitude, centre.latitude, SweepPlace::PlanCentre, rules.sensor,
-                                 rules.minAngle, headings);
-        else
-            std::fprintf(stderr, "tylo-plan: the lines lie all round the globe: no one place stands for the plan, "
-                                 "to say which way its lines would be served\n");
+        ReportUsableAzimuths(model, year, centre.longitude, centre.latitude, SweepPlace::PlanCentre, rules.sensor,
+                             rules.minAngle, headings);
     }
     return usable ? 0 : kExitNoSolution;
 }
