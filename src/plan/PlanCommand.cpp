@@ -21,6 +21,7 @@
 #include "plan/PlanJson.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
+#include "plan/PlanProgress.h"
 #include "plan/PlanWarnings.h"
 
 #include <algorithm>
@@ -132,6 +133,10 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
 
 int PlanCsv(const Options& options, const PlanRules& rules)
 {
+    // A plan of many lines takes a while: Ctrl-C stops it at once, and a
+    // terminal shows how far it has come.
+    NoteInterrupts();
+    Progress progress;
     const MagneticModel model = LoadModel(options);
     const double year = ModelYearOption(options);
     // Every line is needed before the first can be written: the mounting is
@@ -140,13 +145,24 @@ int PlanCsv(const Options& options, const PlanRules& rules)
     // midpoint's heading and the worst signal over its pieces.
     CsvTable table(stdin, kCsvPlanColumns, kCsvPlanOptionalColumns);
     FieldEvaluator evaluator(model);
-    const CsvPlan csv = ReadCsvPlan(table, evaluator, model, year);
+    const CsvPlan csv = ReadCsvPlan(table, evaluator, model, year, [&](long rowsRead) {
+        CheckInterrupt();
+        progress.LinesRead(rowsRead);
+    });
     const std::vector<SurveyLine>& lines = csv.lines;
     long rowsWarned = 0;
     for (const CsvPlanRow& row : csv.rows)
         rowsWarned += !row.warnings.empty();
 
-    const MountingChoice plan = FindBestMounting(rules.sensor, lines);
+    progress.LinesRead(static_cast<long>(csv.rows.size()));
+    const MountingChoice plan = FindBestMounting(rules.sensor, lines, [&](double share) {
+        CheckInterrupt();
+        progress.Searched(share);
+    });
+    // From here on the output is written whole (it takes moments), unless
+    // Ctrl-C breaks off a write that waits.
+    CheckInterrupt();
+    progress.Clear();
     const double margin = SignalMargin(plan.worstSignal, rules.minAngle);
     const bool usable = plan.worstSignal >= rules.usableSignal;
     const char separator = table.Separator();
@@ -187,15 +203,12 @@ int PlanCsv(const Options& options, const PlanRules& rules)
                  plan.worstSignal, usable ? "usable" : "not usable");
     if (!usable) {
         PlanPoint centre;
+        PlanCentre(csv.ends, centre);
         std::vector<double> headings;
         for (const SurveyLine& line : lines)
             headings.push_back(line.heading);
-        if (PlanCentre(csv.midpoints, centre))
-            ReportUsableAzimuths(model, year, centre.longitude, centre.latitude, SweepPlace::PlanCentre, rules.sensor,
-                                 rules.minAngle, headings);
-        else
-            std::fprintf(stderr, "tylo-plan: the lines lie all round the globe: no one place stands for the plan, "
-                                 "to say which way its lines would be served\n");
+        ReportUsableAzimuths(model, year, centre.longitude, centre.latitude, SweepPlace::PlanCentre, rules.sensor,
+                             rules.minAngle, headings);
     }
     return usable ? 0 : kExitNoSolution;
 }

@@ -2,6 +2,7 @@
 
 #include "core/common/NumberText.h"
 #include "plan/PlanOptions.h"
+#include "plan/PlanProgress.h"
 
 #include <csv.h>
 
@@ -87,8 +88,10 @@ bool CsvReader::Fill()
     m_len = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
     m_pos = 0;
     m_nextLf = kUnknown;
-    if (m_len == 0 && std::ferror(m_file))
+    if (m_len == 0 && std::ferror(m_file)) {
+        CheckInterrupt(); // a read that Ctrl-C broke off
         throw DataError{std::string("cannot read the input: ") + std::strerror(errno ? errno : EIO)};
+    }
     return m_len > 0;
 }
 

@@ -8,13 +8,16 @@
 
 #include <algorithm>
 
-CsvPlan ReadCsvPlan(CsvTable& table, FieldEvaluator& field, const MagneticModel& model, double year)
+CsvPlan ReadCsvPlan(CsvTable& table, FieldEvaluator& field, const MagneticModel& model, double year,
+                    const std::function<void(long rowsRead)>& beforeRow)
 {
     const int startLon = table.Column("start_lon"), startLat = table.Column("start_lat"),
               endLon = table.Column("end_lon"), endLat = table.Column("end_lat"), name = table.Column("name");
     CsvPlan plan;
     std::vector<LineMidpoint> pieces;
     while (table.Next()) {
+        if (beforeRow)
+            beforeRow(static_cast<long>(plan.rows.size()));
         const double lon0 = table.Required(startLon, "start_lon"), lat0 = table.Required(startLat, "start_lat");
         const double lon1 = table.Required(endLon, "end_lon"), lat1 = table.Required(endLat, "end_lat");
         RequireWithin("start_lon", lon0, kLongitudeLimit, table.Where());
@@ -53,7 +56,8 @@ CsvPlan ReadCsvPlan(CsvTable& table, FieldEvaluator& field, const MagneticModel&
         }
         row.to = plan.lines.size();
         plan.rows.push_back(std::move(row));
-        plan.midpoints.push_back({mid.longitude, mid.latitude});
+        plan.ends.push_back({lon0, lat0});
+        plan.ends.push_back({lon1, lat1});
     }
     if (plan.lines.empty())
         Fail("the CSV input holds no survey lines");

@@ -13,6 +13,7 @@
 #include "plan/PlanCsv.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,13 +31,16 @@ struct CsvPlan
 {
     std::vector<CsvPlanRow> rows;
     std::vector<SurveyLine> lines;   // every piece of every row, in order
-    std::vector<PlanPoint> midpoints; // one per row
+    std::vector<PlanPoint> ends;     // both ends of every row: the plan's points (PlanCentre)
 };
 
 // Reads every row of table; a row that gives no line (its ends the same
 // point or antipodes, a pole) fails naming its line; a table of no rows
-// fails. The field comes through FieldAt (plan/PlanField.h).
-CsvPlan ReadCsvPlan(CsvTable& table, FieldEvaluator& field, const MagneticModel& model, double year);
+// fails. The field comes through FieldAt (plan/PlanField.h). beforeRow, when
+// set, is told before each row how many rows are read (to show progress, or
+// to stop by throwing).
+CsvPlan ReadCsvPlan(CsvTable& table, FieldEvaluator& field, const MagneticModel& model, double year,
+                    const std::function<void(long rowsRead)>& beforeRow = {});
 
 // The CSV columns ReadCsvPlan needs, and the ones it reads when present.
 inline const std::vector<std::string> kCsvPlanColumns = {"start_lon", "start_lat", "end_lon", "end_lat"};

@@ -3,6 +3,7 @@
 #include "core/common/NumberText.h"
 #include "core/platform/Platform.h"
 #include "plan/PlanOptions.h"
+#include "plan/PlanProgress.h"
 
 #include <cerrno>
 #include <cmath>
@@ -11,8 +12,10 @@
 
 namespace {
 
+// A write that Ctrl-C broke off is the interrupt, not a lost output.
 [[noreturn]] void OutputLost(int error)
 {
+    CheckInterrupt();
     throw DataError{std::string("cannot write the output: ") + ErrorText(error)};
 }
 

@@ -4,6 +4,7 @@
 #include "core/platform/Platform.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
+#include "plan/PlanProgress.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -51,6 +52,8 @@ int RunProgram(int argc, char** argv, const char* usage, const std::vector<Comma
         }
         FinishOutput();
         return code;
+    } catch (const Interrupted&) {
+        EndByInterrupt();
     } catch (const UsageError& e) {
         std::fprintf(stderr, "tylo-plan: %s\n", e.message.c_str());
         return kExitUsage;

@@ -34,26 +34,62 @@ inline Vector FieldDirection(double declination, double inclination)
     return {std::cos(i) * std::cos(d), std::cos(i) * std::sin(d), std::sin(i)};
 }
 
-// The sensor axis on a platform travelling along `heading` (degrees
-// clockwise from true north).
+// A vector's components along a platform's forward direction (of travel),
+// its right and down.
+struct PlatformVector
+{
+    double forward, right, down;
+};
+
+// The sensor axis of a mounting on the platform.
+inline PlatformVector MountingAxis(double tilt, double rotation, bool oneAxis)
+{
+    const double t = oneAxis ? 0 : tilt * kDegree, r = rotation * kDegree;
+    return {std::sin(t), std::cos(t) * std::sin(r), std::cos(t) * std::cos(r)};
+}
+
+// The directions of a platform travelling along `heading` (degrees clockwise
+// from true north) in north-east-down.
+inline void PlatformFrame(double heading, Vector& forward, Vector& right, Vector& down)
+{
+    const double h = heading * kDegree;
+    forward = {std::cos(h), std::sin(h), 0};
+    right = {-std::sin(h), std::cos(h), 0};
+    down = {0, 0, 1};
+}
+
+// The sensor axis on a platform travelling along heading, in north-east-down.
 inline Vector SensorAxis(double heading, double tilt, double rotation, bool oneAxis)
 {
-    const double h = heading * kDegree, t = oneAxis ? 0 : tilt * kDegree, r = rotation * kDegree;
-    const Vector forward{std::cos(h), std::sin(h), 0}, right{-std::sin(h), std::cos(h), 0}, down{0, 0, 1};
-    const double f = std::sin(t), s = std::cos(t) * std::sin(r), v = std::cos(t) * std::cos(r);
-    return {f * forward.north + s * right.north + v * down.north,
-            f * forward.east + s * right.east + v * down.east,
-            f * forward.down + s * right.down + v * down.down};
+    Vector forward, right, down;
+    PlatformFrame(heading, forward, right, down);
+    const PlatformVector a = MountingAxis(tilt, rotation, oneAxis);
+    return {a.forward * forward.north + a.right * right.north + a.down * down.north,
+            a.forward * forward.east + a.right * right.east + a.down * down.east,
+            a.forward * forward.down + a.right * right.down + a.down * down.down};
+}
+
+// The field's unit vector as a platform travelling along heading meets it.
+inline PlatformVector FieldOnPlatform(double declination, double inclination, double heading)
+{
+    Vector forward, right, down;
+    PlatformFrame(heading, forward, right, down);
+    const Vector field = FieldDirection(declination, inclination);
+    return {Dot(field, forward), Dot(field, right), Dot(field, down)};
+}
+
+// |sin 2B| from cos B.
+inline double SignalOfCosine(double cosB)
+{
+    const double c = std::clamp(cosB, -1.0, 1.0);
+    return 2 * std::fabs(c) * std::sqrt(1 - c * c);
 }
 
 // |sin 2B| travelling along heading.
 inline double Signal(double declination, double inclination, double heading, double tilt, double rotation,
                      bool oneAxis)
 {
-    const double c = std::clamp(Dot(FieldDirection(declination, inclination),
-                                    SensorAxis(heading, tilt, rotation, oneAxis)),
-                                -1.0, 1.0);
-    return 2 * std::fabs(c) * std::sqrt(1 - c * c);
+    return SignalOfCosine(Dot(FieldDirection(declination, inclination), SensorAxis(heading, tilt, rotation, oneAxis)));
 }
 
 struct Line

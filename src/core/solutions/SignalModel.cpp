@@ -12,33 +12,7 @@
 // SensorAxis (core/solutions/Sensor.h). Their scalar product is cos B.
 
 namespace {
-
 constexpr double kToRadians = M_PI / 180.0;
-
-// The parts of the scalar product that do not depend on the direction.
-struct Mount
-{
-    double cosI, sinI;
-    SensorAxis axis;
-
-    Mount(double inclination, const SensorAxis& sensorAxis) : axis(sensorAxis)
-    {
-        const double inc = inclination * kToRadians;
-        cosI = std::cos(inc);
-        sinI = std::sin(inc);
-    }
-
-    // |sin 2B| for magnetic north at psi (radians) clockwise from forward.
-    double Signal(double psi) const
-    {
-        // Rounding can carry s a hair beyond +-1, where acos has no value.
-        const double s = std::clamp(
-            cosI * (std::cos(psi) * axis.forward + std::sin(psi) * axis.right) + sinI * axis.down, -1.0, 1.0);
-        const double B = std::acos(s);
-        return std::fabs(2 * std::sin(B) * std::cos(B));
-    }
-};
-
 } // namespace
 
 void ComputeSignal(double declination, double inclination, double polarAngle, double rotation,
@@ -46,14 +20,22 @@ void ComputeSignal(double declination, double inclination, double polarAngle, do
 {
     Trace("d_mag=%lf i_mag=%lf dip=%lf rot=%lf\n", declination, inclination, polarAngle, rotation);
 
-    const Mount mount(inclination, AxisAtPolarAngle(polarAngle, rotation));
-    if (count < 1)
-        return;
-
-    const double d0 = (declination < 0 ? declination + 360.0 : declination) * kToRadians;
-    const double stepRadians = step * kToRadians;
+    const SensorAxis axis = AxisAtPolarAngle(polarAngle, rotation);
+    // A declination and its twin 360 degrees on give the same values.
+    const double d0 = declination < 0 ? declination + 360.0 : declination;
     for (int i = 0; i < count; ++i)
-        values[i] = mount.Signal(d0 - i * stepRadians);
+        values[i] = SignalAt(FieldInLineFrame(d0, inclination, i * step), axis);
+}
+
+FieldDirection FieldInLineFrame(double declination, double inclination, double bearing)
+{
+    const double inc = inclination * kToRadians, psi = (declination - bearing) * kToRadians;
+    return {std::cos(inc) * std::cos(psi), std::cos(inc) * std::sin(psi), std::sin(inc)};
+}
+
+double SignalAt(const FieldDirection& field, const SensorAxis& axis)
+{
+    return SignalOfCosine(field.forward * axis.forward + field.right * axis.right + field.down * axis.down);
 }
 
 LineSignal SignalOnLine(double declination, double inclination, double polarAngle, double rotation,
@@ -64,7 +46,6 @@ LineSignal SignalOnLine(double declination, double inclination, double polarAngl
 
 LineSignal SignalOnLine(double declination, double inclination, const SensorAxis& axis, double bearing)
 {
-    const Mount mount(inclination, axis);
-    const double psi = (declination - bearing) * kToRadians;
-    return {mount.Signal(psi), mount.Signal(psi - M_PI)};
+    const FieldDirection field = FieldInLineFrame(declination, inclination, bearing);
+    return {SignalAt(field, axis), SignalAt(Reversed(field), axis)};
 }

@@ -3,6 +3,9 @@
 
 #include "core/solutions/Sensor.h"
 
+#include <algorithm>
+#include <cmath>
+
 // Fills count values; values[i] belongs to the survey bearing i * step degrees
 // clockwise from geographic north and lies in 0..1: |sin 2B|, B the angle
 // between the field and the sensor axis, so 1 at 45 degrees and 0 along the
@@ -15,6 +18,42 @@
 // @param values receives count values; nothing is written when count < 1
 void ComputeSignal(double declination, double inclination, double polarAngle, double rotation,
                    double step, double* values, int count);
+
+// The field's unit vector in the frame of a platform travelling along a
+// line: forward, right and down, as SensorAxis. The signal on a line depends
+// on nothing else of the line.
+struct FieldDirection
+{
+    double forward = 1;
+    double right = 0;
+    double down = 0;
+};
+
+// The field of the site met on the bearing: (cos I cos psi, cos I sin psi,
+// sin I), psi = declination - bearing the bearing of magnetic north
+// clockwise from forward.
+// @param declination, inclination, bearing degrees
+FieldDirection FieldInLineFrame(double declination, double inclination, double bearing);
+
+// The same field met on the line flown back: forward and right turn over.
+inline FieldDirection Reversed(const FieldDirection& field)
+{
+    return {-field.forward, -field.right, field.down};
+}
+
+// |sin 2B| from cos B, B the angle between the field and the sensor axis:
+// 2 |cos B| sin B. A field and its opposite, an axis and its other end give
+// the same value, to the last bit.
+inline double SignalOfCosine(double cosB)
+{
+    // sin B from (1 - c)(1 + c), which keeps its digits where c nears 1 and
+    // 1 - c^2 would lose them; rounding can carry |c| a hair beyond 1.
+    const double c = std::min(std::fabs(cosB), 1.0);
+    return 2 * c * std::sqrt((1 - c) * (1 + c));
+}
+
+// The signal of a mounting's axis where the field takes this direction.
+double SignalAt(const FieldDirection& field, const SensorAxis& axis);
 
 // The signal on one survey line, flown out along its bearing and back.
 struct LineSignal
@@ -31,5 +70,6 @@ struct LineSignal
 // @param bearing true heading of the line, degrees clockwise from north
 LineSignal SignalOnLine(double declination, double inclination, double polarAngle, double rotation,
                         double bearing);
-// As above, for the sensor axis of a mounting (SensorAxisOf).
+// As above, for the sensor axis of a mounting (SensorAxisOf):
+// SignalAt the line's FieldInLineFrame and its Reversed.
 LineSignal SignalOnLine(double declination, double inclination, const SensorAxis& axis, double bearing);

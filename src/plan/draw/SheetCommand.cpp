@@ -41,7 +41,7 @@ SheetPlan SiteSheetPlan(const Options& options, const MagneticModel& model, doub
 }
 
 // The lines of a CSV on standard input, as plan --csv reads them; the field
-// at their centre.
+// at the plan's centre, as plan --csv takes it.
 SheetPlan CsvSheetPlan(const MagneticModel& model, double year)
 {
     CsvTable table(stdin, kCsvPlanColumns, kCsvPlanOptionalColumns);
@@ -50,8 +50,7 @@ SheetPlan CsvSheetPlan(const MagneticModel& model, double year)
     SheetPlan plan;
     plan.planName = "of the CSV input";
     PlanPoint centre;
-    if (!PlanCentre(csv.midpoints, centre))
-        Fail("the lines lie all round the globe: no one place stands for the plan's field on one sheet");
+    PlanCentre(csv.ends, centre); // the table holds a row
     plan.longitude = centre.longitude;
     plan.latitude = centre.latitude;
     plan.field = FieldAt(field, year, centre.longitude, centre.latitude, 0.0);

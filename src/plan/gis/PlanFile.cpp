@@ -17,7 +17,7 @@ const PlanSegment* LongestSegment(const PlanFeature& feature)
     return longest;
 }
 
-PlanLines ReadLines(const Options& options, const std::string& path)
+PlanLines ReadLines(const Options& options, const std::string& path, Progress& progress)
 {
     PlanReadOptions read;
     read.layer = options.Text("--layer").value_or("");
@@ -25,7 +25,11 @@ PlanLines ReadLines(const Options& options, const std::string& path)
     PlanLines plan;
     PlanReadError error;
     std::vector<std::string> warnings;
-    const bool ok = ReadPlanLines(path, read, plan, error, &warnings);
+    const bool ok = ReadPlanLines(path, read, plan, error, &warnings, [&](long lines) {
+        CheckInterrupt();
+        progress.LinesRead(lines);
+    });
+    progress.Clear();
     for (const std::string& w : warnings)
         std::fprintf(stderr, "tylo-plan: warning: %s: %s\n", path.c_str(), w.c_str());
     if (ok)

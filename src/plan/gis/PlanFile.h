@@ -6,12 +6,14 @@
 
 #include "gis/PlanLines.h"
 #include "plan/PlanOptions.h"
+#include "plan/PlanProgress.h"
 
 #include <string>
 
-// Reads the plan at path; its warnings go to standard error, a file that
+// Reads the plan at path, showing how many lines are read and stopping at
+// Ctrl-C (CheckInterrupt); its warnings go to standard error, a file that
 // gives no plan fails as a bad argument naming it.
-PlanLines ReadLines(const Options& options, const std::string& path);
+PlanLines ReadLines(const Options& options, const std::string& path, Progress& progress);
 
 // How a feature is named to a crew: "\"North 1\" (fid 3)", else "fid 3".
 std::string FeatureName(const PlanFeature& feature);

@@ -10,6 +10,7 @@
 #include "plan/Commands.h"
 #include "plan/PlanField.h"
 #include "plan/PlanOptions.h"
+#include "plan/PlanProgress.h"
 #include "plan/draw/SheetOutput.h"
 #include "plan/gis/PlanFile.h"
 
@@ -36,7 +37,11 @@ int RunSheetLinesCommand(int argc, char** argv)
     const MagneticModel model = LoadModel(options);
     sheet.model = &model;
 
-    const PlanLines plan = ReadLines(options, *path);
+    // A large plan takes a while: Ctrl-C stops it at once, and a terminal
+    // shows how far it has come, as for plan --lines.
+    NoteInterrupts();
+    Progress progress;
+    const PlanLines plan = ReadLines(options, *path, progress);
     PlanSurvey survey;
     std::string why;
     if (!SurveyOf(plan, model, sheet.year, survey, &why))
@@ -50,7 +55,7 @@ int RunSheetLinesCommand(int argc, char** argv)
 
     const std::size_t slash = path->find_last_of('/');
     sheet.planName = slash == std::string::npos ? *path : path->substr(slash + 1);
-    PlanCentre centre;
+    PlanPoint centre;
     CentreOf(plan, centre);
     sheet.longitude = centre.longitude;
     sheet.latitude = centre.latitude;
@@ -66,6 +71,12 @@ int RunSheetLinesCommand(int argc, char** argv)
                                std::vector<SurveyLine>(survey.lines.begin() + static_cast<std::ptrdiff_t>(from),
                                                        survey.lines.begin() + static_cast<std::ptrdiff_t>(to))});
     }
-    sheet.mounting = FindBestMounting(sheet.sensorType, survey.lines).mounting;
+    sheet.mounting = FindBestMounting(sheet.sensorType, survey.lines, [&](double share) {
+                         CheckInterrupt();
+                         progress.Searched(share);
+                     }).mounting;
+    // From here on the sheet is made and written whole (it takes moments).
+    CheckInterrupt();
+    progress.Clear();
     return WriteSheet(argv, output, MakeMountingSheet(sheet));
 }
