@@ -68,3 +68,23 @@ WorstSignals WorstOver(int sensorType, const Mounting& mounting, const std::vect
     }
     return worst;
 }
+
+PlanVerdict JudgePlan(const PlanLines& plan, const PlanSurvey& survey, int sensorType, const Mounting& mounting,
+                      double usableSignal)
+{
+    PlanVerdict verdict;
+    for (std::size_t k = 0; k < plan.features.size(); ++k) {
+        const std::size_t from = survey.featureStart[k], to = survey.featureStart[k + 1];
+        if (from == to) {
+            verdict.featureWorst.emplace_back();
+            continue;
+        }
+        const WorstSignals worst = WorstOver(sensorType, mounting, survey.lines, from, to);
+        verdict.featureWorst.emplace_back(worst);
+        ++verdict.lineCount;
+        verdict.usableCount += worst.Either() >= usableSignal;
+        if (!verdict.worstFeature || worst.Either() < verdict.featureWorst[*verdict.worstFeature]->Either())
+            verdict.worstFeature = k;
+    }
+    return verdict;
+}

@@ -48,3 +48,22 @@ struct WorstSignals
 // @param sensorType kGenericSensor or kOrlanSensor
 WorstSignals WorstOver(int sensorType, const Mounting& mounting, const std::vector<SurveyLine>& lines,
                        std::size_t from, std::size_t to);
+
+// What a mounting gives the plan's features, line by line: the answer to a
+// crew that asks which line is worst and how many it can fly.
+struct PlanVerdict
+{
+    // Each feature's worst over its lines both ways; none for a feature
+    // without lines (a point, a polygon, segments of no length).
+    std::vector<std::optional<WorstSignals>> featureWorst;
+    std::size_t lineCount = 0;   // features with lines
+    std::size_t usableCount = 0; // of those, the ones usable both ways
+    // The feature whose worst either way is lowest, the first of equals;
+    // none when no feature has lines.
+    std::optional<std::size_t> worstFeature;
+};
+
+// The verdict on the mounting over the survey of the plan (SurveyOf).
+// @param usableSignal the signal a line must reach both ways (UsableSignal)
+PlanVerdict JudgePlan(const PlanLines& plan, const PlanSurvey& survey, int sensorType, const Mounting& mounting,
+                      double usableSignal);
