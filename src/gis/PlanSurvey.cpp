@@ -88,3 +88,29 @@ PlanVerdict JudgePlan(const PlanLines& plan, const PlanSurvey& survey, int senso
     }
     return verdict;
 }
+
+PlanRecommendation RecommendPlanMounting(const PlanLines& plan, const PlanSurvey& survey, int sensorType,
+                                         double usableSignal)
+{
+    PlanRecommendation recommendation;
+    recommendation.choice = FindBestMounting(sensorType, survey.lines);
+    recommendation.verdict = JudgePlan(plan, survey, sensorType, recommendation.choice.mounting, usableSignal);
+    recommendation.usable = recommendation.choice.worstSignal >= usableSignal;
+    return recommendation;
+}
+
+std::string PlanRecommendationNote(const PlanLines& plan, const PlanRecommendation& recommendation)
+{
+    const PlanVerdict& verdict = recommendation.verdict;
+    if (!verdict.worstFeature)
+        return "The plan has no survey lines.";
+    const WorstSignals& worst = *verdict.featureWorst[*verdict.worstFeature];
+    std::string note = FormatC("Plan of %zu line%s: worst line %s, forward %.3f, reverse %.3f; %zu of %zu usable.",
+                               verdict.lineCount, verdict.lineCount == 1 ? "" : "s",
+                               FeatureName(plan.features[*verdict.worstFeature]).c_str(), worst.forward,
+                               worst.reverse, verdict.usableCount, verdict.lineCount);
+    if (!recommendation.usable)
+        note += " No mounting keeps every line clear of the sensor's dead zones: turn the lines, or see "
+                "tylo-plan azimuths for the headings that would be.";
+    return note;
+}

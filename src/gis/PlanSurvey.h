@@ -67,3 +67,21 @@ struct PlanVerdict
 // @param usableSignal the signal a line must reach both ways (UsableSignal)
 PlanVerdict JudgePlan(const PlanLines& plan, const PlanSurvey& survey, int sensorType, const Mounting& mounting,
                       double usableSignal);
+
+// What SOLUTION recommends for a plan, in tylo-plan plan --lines and the
+// window alike: the one mounting for every line of the survey, each flown
+// both ways (FindBestMounting), and the verdict on it line by line.
+struct PlanRecommendation
+{
+    MountingChoice choice;
+    PlanVerdict verdict;
+    bool usable = false; // the worst line reaches the usable signal both ways
+};
+// @param survey SurveyOf(plan), with at least one line
+PlanRecommendation RecommendPlanMounting(const PlanLines& plan, const PlanSurvey& survey, int sensorType,
+                                         double usableSignal);
+
+// The recommendation in a sentence for the window's instruction box:
+// "Plan of 12 lines: worst line "T3" (fid 3), forward 0.812, reverse 0.790;
+// 12 of 12 usable."
+std::string PlanRecommendationNote(const PlanLines& plan, const PlanRecommendation& recommendation);

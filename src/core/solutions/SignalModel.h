@@ -3,6 +3,11 @@
 
 #include "core/solutions/Sensor.h"
 
+// How far, degrees, the field must stay from the sensor's axis and from the
+// plane across it for a usable signal, unless a crew asks for another
+// margin: tylo-plan's --min-angle and the window's plans.
+constexpr double kDefaultMinAngle = 15.0;
+
 // Fills count values; values[i] belongs to the survey bearing i * step degrees
 // clockwise from geographic north and lies in 0..1: |sin 2B|, B the angle
 // between the field and the sensor axis, so 1 at 45 degrees and 0 along the

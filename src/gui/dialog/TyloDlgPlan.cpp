@@ -10,6 +10,7 @@
 #include "core/field/Field.h"
 #include "core/maps/PlanHeadings.h"
 #include "core/solutions/MountingSearch.h"
+#include "core/solutions/SignalModel.h"
 #include "draw/common/SingleByteText.h"
 #include "gis/PlanSurvey.h"
 #include "gui/dialog/TyloDlgLayout.h"
@@ -29,11 +30,6 @@
 #include <utility>
 
 namespace {
-
-// A line is usable both ways when the field stays this far, degrees, from
-// the sensor's axis and from the plane across it: tylo-plan's default, which
-// the diagram's heavier circle marks.
-constexpr double kPlanMinAngle = 15.0;
 
 // The file's name without its folder, for the boxes that have room for little.
 std::string FileNameOf(const std::string& path)
@@ -179,23 +175,12 @@ void CTyloDlg::ComputePlanSolution()
     SetStatusText(FormatC("Searching the one mounting for the plan's %zu survey lines...", survey.lines.size()));
     GetDlgItem(IDC_STATUS)->repaint();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const MountingChoice choice = FindBestMounting(sensor, survey.lines);
+    const PlanRecommendation recommendation =
+        RecommendPlanMounting(m_plan->lines, survey, sensor, UsableSignal(kDefaultMinAngle));
     QApplication::restoreOverrideCursor();
     SetStatusText(status);
-
-    const double usableSignal = UsableSignal(kPlanMinAngle);
-    const PlanVerdict verdict = JudgePlan(m_plan->lines, survey, sensor, choice.mounting, usableSignal);
-    const PlanFeature& worst = m_plan->lines.features[*verdict.worstFeature];
-    const WorstSignals& worstSignals = *verdict.featureWorst[*verdict.worstFeature];
-    const bool usable = choice.worstSignal >= usableSignal;
-    std::string note =
-        FormatC("Plan of %zu line%s: worst line %s, forward %.3f, reverse %.3f; %zu of %zu usable.",
-                verdict.lineCount, verdict.lineCount == 1 ? "" : "s", FeatureName(worst).c_str(),
-                worstSignals.forward, worstSignals.reverse, verdict.usableCount, verdict.lineCount);
-    if (!usable)
-        note += " No mounting keeps every line clear of the sensor's dead zones: turn the lines, or use "
-                "tylo-plan azimuths to see which way they would be.";
-    TakeSolution(note, usable, survey.warnings, choice.mounting);
+    TakeSolution(PlanRecommendationNote(m_plan->lines, recommendation), recommendation.usable, survey.warnings,
+                 recommendation.choice.mounting);
 }
 
 // ---- Files dropped on the window

@@ -120,13 +120,13 @@ int RunPlanLinesCommand(int argc, char** argv)
     for (const ModelWarning& w : survey.warnings)
         std::fprintf(stderr, "tylo-plan: warning: %s\n", w.text.c_str());
 
-    const MountingChoice choice = FindBestMounting(rules.sensor, survey.lines);
+    // The mounting, each feature's worst both ways, and the worst of all.
+    const PlanRecommendation recommendation = RecommendPlanMounting(plan, survey, rules.sensor, rules.usableSignal);
+    const MountingChoice& choice = recommendation.choice;
     const Mounting& mounting = choice.mounting;
-    const bool usable = choice.worstSignal >= rules.usableSignal;
+    const bool usable = recommendation.usable;
     const double margin = SignalMargin(choice.worstSignal, rules.minAngle);
-
-    // Each feature's worst both ways, and the worst of all.
-    const PlanVerdict verdict = JudgePlan(plan, survey, rules.sensor, mounting, rules.usableSignal);
+    const PlanVerdict& verdict = recommendation.verdict;
     const std::vector<std::optional<WorstSignals>>& featureWorst = verdict.featureWorst;
 
     // The field at the plan's centre, and what the table recommends for
