@@ -13,6 +13,7 @@
 //     that one beside it.
 // The plans are made once, by GDAL, in a temporary folder.
 
+#include "BenchPlanFile.h"
 #include "gis/PlanLines.h"
 
 #include "core/common/NumberText.h"
@@ -40,32 +41,6 @@ namespace {
 
 const std::string kPlan = TYLO_BIN_DIR "/tylo-plan";
 
-// A GeoPackage in UTM zone 35 N of count lines, each made by vertices(i).
-void WritePlan(const std::string& path, int count, const std::function<std::string(int)>& wkt)
-{
-    GDALAllRegister();
-    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
-    GDALDatasetUniquePtr dataset(driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
-    if (!dataset)
-        throw std::runtime_error("cannot make " + path);
-    OGRSpatialReference utm;
-    utm.importFromEPSG(32635);
-    OGRLayer* layer = dataset->CreateLayer("survey", &utm, wkbLineString, nullptr);
-    OGRFieldDefn name("name", OFTString);
-    layer->CreateField(&name);
-    dataset->StartTransaction();
-    for (int i = 0; i < count; ++i) {
-        OGRFeature feature(layer->GetLayerDefn());
-        feature.SetField("name", ("L" + std::to_string(i + 1)).c_str());
-        OGRGeometry* geometry = nullptr;
-        OGRGeometryFactory::createFromWkt(wkt(i).c_str(), nullptr, &geometry);
-        feature.SetGeometryDirectly(geometry);
-        if (layer->CreateFeature(&feature) != OGRERR_NONE)
-            throw std::runtime_error("cannot write " + path);
-    }
-    dataset->CommitTransaction();
-}
-
 struct Plans
 {
     std::string folder, lines, polylines;
@@ -77,15 +52,9 @@ struct Plans
         folder = path;
         lines = folder + "/lines.gpkg";
         polylines = folder + "/polylines.gpkg";
-        // Blocks of lines 20 m apart, north-south and a little east of
-        // east, as a survey and its tie-lines run.
-        WritePlan(lines, 10000, [](int i) {
-            const double x = 600000 + (i % 2500) * 20.0, y = 6470000 + (i / 2500) * 5000.0;
-            return (i / 2500) % 2 == 0 ? FormatC("LINESTRING (%.1f %.1f, %.1f %.1f)", x, y, x, y + 2000)
-                                       : FormatC("LINESTRING (%.1f %.1f, %.1f %.1f)", x, y, x + 1500, y + 100);
-        });
+        benchplan::WriteTenThousandLines(lines);
         // Lines that zigzag, as a drone's path along a slope is drawn.
-        WritePlan(polylines, 1000, [](int i) {
+        benchplan::WritePlan(polylines, 1000, [](int i) {
             std::string wkt = "LINESTRING (";
             for (int v = 0; v < 100; ++v)
                 wkt += (v ? ", " : "") + FormatC("%.1f %.1f", 600000 + i * 30.0 + (v % 2) * 5.0, 6470000 + v * 50.0);

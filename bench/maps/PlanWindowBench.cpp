@@ -12,7 +12,7 @@
 //                              spokes (the rotation leaves the plan open).
 //   BM_PlanSolution:           SOLUTION over every line: the survey, the
 //                              search and the verdict.
-#include "core/common/NumberText.h"
+#include "gis/BenchPlanFile.h"
 #include "gui/app/TyloApp.h"
 #include "gui/dialog/TabControl.h"
 #include "gui/dialog/TyloDlg.h"
@@ -26,8 +26,6 @@
 #include <QTabBar>
 #include <QTest>
 #include <benchmark/benchmark.h>
-#include <gdal_priv.h>
-#include <ogrsf_frmts.h>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -46,31 +44,7 @@ struct Plan
             throw std::runtime_error("mkdtemp");
         folder = name;
         path = folder + "/lines.gpkg";
-        GDALAllRegister();
-        GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
-        GDALDatasetUniquePtr dataset(driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
-        if (!dataset)
-            throw std::runtime_error("cannot make " + path);
-        OGRSpatialReference utm;
-        utm.importFromEPSG(32635);
-        OGRLayer* layer = dataset->CreateLayer("survey", &utm, wkbLineString, nullptr);
-        OGRFieldDefn field("name", OFTString);
-        layer->CreateField(&field);
-        dataset->StartTransaction();
-        for (int i = 0; i < 10000; ++i) {
-            const double x = 600000 + (i % 2500) * 20.0, y = 6470000 + (i / 2500) * 5000.0;
-            const std::string wkt = (i / 2500) % 2 == 0
-                                        ? FormatC("LINESTRING (%.1f %.1f, %.1f %.1f)", x, y, x, y + 2000)
-                                        : FormatC("LINESTRING (%.1f %.1f, %.1f %.1f)", x, y, x + 1500, y + 100);
-            OGRFeature feature(layer->GetLayerDefn());
-            feature.SetField("name", ("L" + std::to_string(i + 1)).c_str());
-            OGRGeometry* geometry = nullptr;
-            OGRGeometryFactory::createFromWkt(wkt.c_str(), nullptr, &geometry);
-            feature.SetGeometryDirectly(geometry);
-            if (layer->CreateFeature(&feature) != OGRERR_NONE)
-                throw std::runtime_error("cannot write " + path);
-        }
-        dataset->CommitTransaction();
+        benchplan::WriteTenThousandLines(path);
     }
     ~Plan()
     {
