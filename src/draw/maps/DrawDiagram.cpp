@@ -158,7 +158,7 @@ void DrawDiagram(QPainter& painter, int width, int height, bool printer,
     // An open plan's line directions: a spoke through the centre for each,
     // under the arrows, which stay legible over them.
     if (!in.planAxes.empty()) {
-        painter.setPen(LinePen(in.look.planColour, pens.thin));
+        painter.setPen(LinePen(in.look.planColour, pens.medium));
         for (int axis : in.planAxes)
             painter.drawLine(ToQPoint(PolarPoint(1.0, BearingRadians(axis), ring)),
                              ToQPoint(PolarPoint(1.0, BearingRadians(axis + 180.0), ring)));
@@ -233,7 +233,7 @@ void DrawDiagram(QPainter& painter, int width, int height, bool printer,
     // the north legend has its arrow.
     if (!in.planAxes.empty()) {
         y += 2 * north.height();
-        painter.setPen(LinePen(in.look.planColour, pens.thin));
+        painter.setPen(LinePen(in.look.planColour, pens.medium));
         const QSize plan = DrawTextAt(painter, x, y, PlanLegendText(in));
         const int row = static_cast<int>(y + plan.height() + 0.5 * plan.height());
         painter.drawLine(QPoint(x, row), QPoint(x + plan.width(), row));
