@@ -215,7 +215,7 @@ std::optional<std::string> ChoosePlanFile(QWidget* parent)
         return OpenFileHook()(parent);
     const QString file = QFileDialog::getOpenFileName(
         parent, QStringLiteral("Open survey plan"), QDir::homePath(),
-        QStringLiteral("Survey plans (*.gpkg *.shp *.geojson *.json *.kml *.kmz *.gpx *.csv *.gml *.fgb);;"
+        QStringLiteral("Survey plans (*.gpkg *.shp *.geojson *.json *.kml *.kmz *.gpx *.gml *.fgb);;"
                        "All files (*)"));
     if (file.isEmpty())
         return std::nullopt;
