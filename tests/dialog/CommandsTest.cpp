@@ -258,12 +258,14 @@ TEST_F(CommandsTest, AboutBoxFromF1AndTheContextMenu)
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(dialog->isVisible()) << "OK closes only the about box";
 
-    // A right click on the dialog's own surface offers the about item.
+    // A right click on the dialog's own surface offers the about item and the
+    // opening of a plan.
     QTimer::singleShot(0, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
-        ASSERT_EQ(menu->actions().size(), 1);
+        ASSERT_EQ(menu->actions().size(), 2);
         EXPECT_EQ(menu->actions().first()->text(), "&About tylo...");
+        EXPECT_EQ(menu->actions().last()->text(), "&Open survey plan...");
         QTimer::singleShot(0, checkAndClose);
         menu->actions().first()->trigger();
         menu->close();
