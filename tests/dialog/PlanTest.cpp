@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unistd.h>
 
 using namespace gistest;
 using namespace plantest;
@@ -258,6 +259,9 @@ TEST_F(PlanTest, TheMenuItemAndADroppedFileOpenAPlan)
 
 TEST_F(PlanTest, TheApplicationOpensThePlanItWasGivenOnceTheDialogShows)
 {
+    // The whole run saves the inputs at its end: into the test's folder, not
+    // the machine's shared one (the tests may run as root).
+    setenv("TYLO_SHARED_DATA_DIR", m_folder.Path().c_str(), 1);
     TheApp().m_planFile = m_folder / "blocks.gpkg";
     std::string opened;
     QTimer::singleShot(0, [&] {
@@ -270,5 +274,7 @@ TEST_F(PlanTest, TheApplicationOpensThePlanItWasGivenOnceTheDialogShows)
         });
     });
     TheApp().InitInstance();
+    unsetenv("TYLO_SHARED_DATA_DIR");
     EXPECT_EQ(opened, m_folder / "blocks.gpkg");
+    EXPECT_EQ(access((m_folder / "Brontel/tylo/tylo.ini").c_str(), F_OK), 0);
 }
