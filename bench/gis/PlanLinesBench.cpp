@@ -15,6 +15,7 @@
 //     that one beside it.
 // The plans are made once, by GDAL, in a temporary folder.
 
+#include "BenchPlanFile.h"
 #include "gis/PlanLines.h"
 
 #include "core/common/NumberText.h"
@@ -44,33 +45,6 @@ namespace {
 
 const std::string kPlan = TYLO_BIN_DIR "/tylo-plan";
 
-// A GeoPackage in the CRS (UTM zone 35 N unless told) of count lines, each
-// made by wkt(i).
-void WritePlan(const std::string& path, int count, const std::function<std::string(int)>& wkt, int epsg = 32635)
-{
-    GDALAllRegister();
-    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
-    GDALDatasetUniquePtr dataset(driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
-    if (!dataset)
-        throw std::runtime_error("cannot make " + path);
-    OGRSpatialReference crs;
-    crs.importFromEPSG(epsg);
-    OGRLayer* layer = dataset->CreateLayer("survey", &crs, wkbLineString, nullptr);
-    OGRFieldDefn name("name", OFTString);
-    layer->CreateField(&name);
-    dataset->StartTransaction();
-    for (int i = 0; i < count; ++i) {
-        OGRFeature feature(layer->GetLayerDefn());
-        feature.SetField("name", ("L" + std::to_string(i + 1)).c_str());
-        OGRGeometry* geometry = nullptr;
-        OGRGeometryFactory::createFromWkt(wkt(i).c_str(), nullptr, &geometry);
-        feature.SetGeometryDirectly(geometry);
-        if (layer->CreateFeature(&feature) != OGRERR_NONE)
-            throw std::runtime_error("cannot write " + path);
-    }
-    dataset->CommitTransaction();
-}
-
 struct Plans
 {
     std::string folder, lines, polylines, world;
@@ -83,15 +57,9 @@ struct Plans
         lines = folder + "/lines.gpkg";
         polylines = folder + "/polylines.gpkg";
         world = folder + "/world.gpkg";
-        // Blocks of lines 20 m apart, north-south and a little east of
-        // east, as a survey and its tie-lines run.
-        WritePlan(lines, 10000, [](int i) {
-            const double x = 600000 + (i % 2500) * 20.0, y = 6470000 + (i / 2500) * 5000.0;
-            return (i / 2500) % 2 == 0 ? FormatC("LINESTRING (%.1f %.1f, %.1f %.1f)", x, y, x, y + 2000)
-                                       : FormatC("LINESTRING (%.1f %.1f, %.1f %.1f)", x, y, x + 1500, y + 100);
-        });
+        benchplan::WriteTenThousandLines(lines);
         // Lines that zigzag, as a drone's path along a slope is drawn.
-        WritePlan(polylines, 1000, [](int i) {
+        benchplan::WritePlan(polylines, 1000, [](int i) {
             std::string wkt = "LINESTRING (";
             for (int v = 0; v < 100; ++v)
                 wkt += (v ? ", " : "") + FormatC("%.1f %.1f", 600000 + i * 30.0 + (v % 2) * 5.0, 6470000 + v * 50.0);
@@ -99,7 +67,7 @@ struct Plans
         });
         std::mt19937_64 random(1);
         std::uniform_real_distribution<double> unit(0.0, 1.0);
-        WritePlan(
+        benchplan::WritePlan(
             world, 10000,
             [&](int) {
                 const double lon = 358 * unit(random) - 179, lat = std::asin(1.9 * unit(random) - 0.95) * 180 / M_PI;

@@ -345,11 +345,40 @@ std::size_t PieceCount(const PlanFeature& feature)
     return count;
 }
 
+std::string SkippedText(const PlanSkipped& skipped)
+{
+    std::string text;
+    const auto add = [&](long count, const char* one, const char* many) {
+        if (count > 0)
+            text += (text.empty() ? "" : ", ") + std::to_string(count) + " " + (count == 1 ? one : many);
+    };
+    add(skipped.points, "point", "points");
+    add(skipped.polygons, "polygon", "polygons");
+    add(skipped.other, "feature without a line", "features without a line");
+    add(skipped.zeroLengthSegments, "zero-length segment", "zero-length segments");
+    return text;
+}
+
+std::string FeatureName(const PlanFeature& feature)
+{
+    return feature.name.empty() ? "fid " + std::to_string(feature.fid)
+                                : "\"" + feature.name + "\" (fid " + std::to_string(feature.fid) + ")";
+}
+
 std::size_t LineCount(const PlanLines& plan)
 {
     return static_cast<std::size_t>(std::count_if(plan.features.begin(), plan.features.end(), [](const PlanFeature& f) {
         return f.geometry == PlanGeometry::Line && !f.segments.empty();
     }));
+}
+
+std::vector<LineMidpoint> PlanPieces(const PlanLines& plan)
+{
+    std::vector<LineMidpoint> pieces;
+    for (const PlanFeature& feature : plan.features)
+        for (const PlanSegment& segment : feature.segments)
+            pieces.insert(pieces.end(), segment.pieces.begin(), segment.pieces.end());
+    return pieces;
 }
 
 bool CentreOf(const PlanLines& plan, PlanPoint& centre)

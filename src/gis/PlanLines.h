@@ -61,6 +61,10 @@ struct PlanSkipped
     long zeroLengthSegments = 0;              // segments whose ends coincide
 };
 
+// What was skipped, in words: "2 points, 1 zero-length segment"; empty
+// when nothing was.
+std::string SkippedText(const PlanSkipped& skipped);
+
 // What the reader keeps of the file for PlanWriter (GDAL's objects).
 struct PlanSource;
 
@@ -110,8 +114,16 @@ bool ReadPlanLines(const std::string& path, const PlanReadOptions& options, Plan
 // The survey lines of a feature, one per piece of every segment.
 std::size_t PieceCount(const PlanFeature& feature);
 
+// How a feature is named to a crew: "\"T1\" (fid 3)" by its name, else
+// "fid 3".
+std::string FeatureName(const PlanFeature& feature);
+
 // Features that are lines with at least one segment.
 std::size_t LineCount(const PlanLines& plan);
+
+// Every survey line of the plan: the pieces of every segment, feature after
+// feature, in the order of PlanSurvey's lines (gis/PlanSurvey.h).
+std::vector<LineMidpoint> PlanPieces(const PlanLines& plan);
 
 // The plan's centre (PlanCentre, core/maps/PlanCentre.h) over the ends of
 // its segments.

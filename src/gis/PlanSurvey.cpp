@@ -68,3 +68,49 @@ WorstSignals WorstOver(int sensorType, const Mounting& mounting, const std::vect
     }
     return worst;
 }
+
+PlanVerdict JudgePlan(const PlanLines& plan, const PlanSurvey& survey, int sensorType, const Mounting& mounting,
+                      double usableSignal)
+{
+    PlanVerdict verdict;
+    for (std::size_t k = 0; k < plan.features.size(); ++k) {
+        const std::size_t from = survey.featureStart[k], to = survey.featureStart[k + 1];
+        if (from == to) {
+            verdict.featureWorst.emplace_back();
+            continue;
+        }
+        const WorstSignals worst = WorstOver(sensorType, mounting, survey.lines, from, to);
+        verdict.featureWorst.emplace_back(worst);
+        ++verdict.lineCount;
+        verdict.usableCount += worst.Either() >= usableSignal;
+        if (!verdict.worstFeature || worst.Either() < verdict.featureWorst[*verdict.worstFeature]->Either())
+            verdict.worstFeature = k;
+    }
+    return verdict;
+}
+
+PlanRecommendation RecommendPlanMounting(const PlanLines& plan, const PlanSurvey& survey, int sensorType,
+                                         double usableSignal, const SearchProgress& progress)
+{
+    PlanRecommendation recommendation;
+    recommendation.choice = FindBestMounting(sensorType, survey.lines, progress);
+    recommendation.verdict = JudgePlan(plan, survey, sensorType, recommendation.choice.mounting, usableSignal);
+    recommendation.usable = recommendation.choice.worstSignal >= usableSignal;
+    return recommendation;
+}
+
+std::string PlanRecommendationNote(const PlanLines& plan, const PlanRecommendation& recommendation)
+{
+    const PlanVerdict& verdict = recommendation.verdict;
+    if (!verdict.worstFeature)
+        return "The plan has no survey lines.";
+    const WorstSignals& worst = *verdict.featureWorst[*verdict.worstFeature];
+    std::string note = FormatC("Plan of %zu line%s: worst line %s, forward %.3f, reverse %.3f; %zu of %zu usable.",
+                               verdict.lineCount, verdict.lineCount == 1 ? "" : "s",
+                               FeatureName(plan.features[*verdict.worstFeature]).c_str(), worst.forward,
+                               worst.reverse, verdict.usableCount, verdict.lineCount);
+    if (!recommendation.usable)
+        note += " No mounting keeps every line clear of the sensor's dead zones: turn the lines, or see "
+                "tylo-plan azimuths for the headings that would be.";
+    return note;
+}

@@ -48,3 +48,40 @@ struct WorstSignals
 // @param sensorType kGenericSensor or kOrlanSensor
 WorstSignals WorstOver(int sensorType, const Mounting& mounting, const std::vector<SurveyLine>& lines,
                        std::size_t from, std::size_t to);
+
+// What a mounting gives the plan's features, line by line: the answer to a
+// crew that asks which line is worst and how many it can fly.
+struct PlanVerdict
+{
+    // Each feature's worst over its lines both ways; none for a feature
+    // without lines (a point, a polygon, segments of no length).
+    std::vector<std::optional<WorstSignals>> featureWorst;
+    std::size_t lineCount = 0;   // features with lines
+    std::size_t usableCount = 0; // of those, the ones usable both ways
+    // The feature whose worst either way is lowest, the first of equals;
+    // none when no feature has lines.
+    std::optional<std::size_t> worstFeature;
+};
+
+// The verdict on the mounting over the survey of the plan (SurveyOf).
+// @param usableSignal the signal a line must reach both ways (UsableSignal)
+PlanVerdict JudgePlan(const PlanLines& plan, const PlanSurvey& survey, int sensorType, const Mounting& mounting,
+                      double usableSignal);
+
+// What SOLUTION recommends for a plan, in tylo-plan plan --lines and the
+// window alike: the one mounting for every line of the survey, each flown
+// both ways (FindBestMounting), and the verdict on it line by line.
+struct PlanRecommendation
+{
+    MountingChoice choice;
+    PlanVerdict verdict;
+    bool usable = false; // the worst line reaches the usable signal both ways
+};
+// @param survey SurveyOf(plan), with at least one line
+PlanRecommendation RecommendPlanMounting(const PlanLines& plan, const PlanSurvey& survey, int sensorType,
+                                         double usableSignal, const SearchProgress& progress = {});
+
+// The recommendation in a sentence for the window's instruction box:
+// "Plan of 12 lines: worst line "T3" (fid 3), forward 0.812, reverse 0.790;
+// 12 of 12 usable."
+std::string PlanRecommendationNote(const PlanLines& plan, const PlanRecommendation& recommendation);

@@ -5,6 +5,7 @@
 #include "core/common/NumberText.h"
 #include "core/platform/Platform.h"
 #include "core/solutions/Sensor.h"
+#include "core/solutions/SignalModel.h"
 
 #include <CLI/CLI.hpp>
 
@@ -216,7 +217,7 @@ CSolutions LoadSolutions(const Options& options)
 
 double MinAngleOption(const Options& options)
 {
-    const double minAngle = options.Number("--min-angle").value_or(15.0);
+    const double minAngle = options.Number("--min-angle").value_or(kDefaultMinAngle);
     if (minAngle < 0 || minAngle > 45)
         Fail("--min-angle must lie between 0 and 45");
     return minAngle;

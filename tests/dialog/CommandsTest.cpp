@@ -260,14 +260,15 @@ TEST_F(CommandsTest, AboutBoxFromF1AndTheContextMenu)
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(dialog->isVisible()) << "OK closes only the about box";
 
-    // A right click on the dialog's own surface offers the about item, and
-    // beside it the mounting sheet.
+    // A right click on the dialog's own surface offers the about item, the
+    // mounting sheet and the opening of a plan.
     QTimer::singleShot(0, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
-        ASSERT_EQ(menu->actions().size(), 2);
+        ASSERT_EQ(menu->actions().size(), 3);
         EXPECT_EQ(menu->actions().first()->text(), "&About tylo...");
-        EXPECT_EQ(menu->actions().last()->text(), "Mounting &sheet...");
+        EXPECT_EQ(menu->actions().at(1)->text(), "Mounting &sheet...");
+        EXPECT_EQ(menu->actions().at(2)->text(), "&Open survey plan...");
         QTimer::singleShot(0, checkAndClose);
         menu->actions().first()->trigger();
         menu->close();

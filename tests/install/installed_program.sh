@@ -12,7 +12,8 @@ source=$(cd "$2" && pwd)
 
 fail() { echo "installed_program: $*" >&2; exit 1; }
 for tool in xwininfo:x11-utils pdfinfo:poppler-utils desktop-file-validate:desktop-file-utils \
-            appstreamcli:appstream dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev cpack:cmake; do
+            update-mime-database:shared-mime-info appstreamcli:appstream dpkg-deb:dpkg \
+            dpkg-shlibdeps:dpkg-dev cpack:cmake; do
     command -v "${tool%%:*}" >/dev/null || fail "needs ${tool%%:*} (Debian package ${tool#*:})"
 done
 [ -n "${DISPLAY:-}" ] || fail "needs an X display (run the tests under xvfb-run)"
@@ -51,19 +52,26 @@ if [ -x "$build/bin/tylo-plan-draw" ]; then
         fail "tylo-plan map did not draw the inclination map"
 fi
 
-echo "== the window, started from another folder"
+echo "== the window, started from another folder with a plan named from there"
 mkdir "$scratch/shared" "$scratch/config"
-TYLO_SHARED_DATA_DIR=$scratch/shared XDG_CONFIG_HOME=$scratch/config "$prefix/bin/tylo" &
+cat >plan.geojson <<'PLAN'
+{"type": "FeatureCollection", "features": [{"type": "Feature", "properties": {"name": "L1"},
+ "geometry": {"type": "LineString", "coordinates": [[-81.0, 46.5], [-80.96, 46.5]]}}]}
+PLAN
+TYLO_SHARED_DATA_DIR=$scratch/shared XDG_CONFIG_HOME=$scratch/config "$prefix/bin/tylo" plan.geojson &
 pid=$!
 shown=
 for _ in $(seq 150); do
     kill -0 "$pid" 2>/dev/null || fail "the installed tylo ended before its dialog showed"
-    if xwininfo -root -tree | grep -q '"Tylo": ("tylo"'; then shown=1; break; fi
+    if xwininfo -root -tree | grep -q '"plan.geojson - Tylo": ("tylo"'; then shown=1; break; fi
     sleep 0.1
 done
-[ -n "$shown" ] || fail "the installed tylo showed no dialog within 15 s"
-# The launcher starts it in the program folder, where it reads WMM.COF.
+[ -n "$shown" ] || fail "the installed tylo showed no dialog with the plan open within 15 s"
+# The launcher starts it in the program folder, where it reads WMM.COF, with
+# the plan's name made absolute first.
 [ "$(readlink "/proc/$pid/cwd")" = "$program" ] || fail "tylo runs in $(readlink "/proc/$pid/cwd")"
+tr '\0' '\n' <"/proc/$pid/cmdline" | grep -qx "$scratch/elsewhere/plan.geojson" ||
+    fail "tylo was started with $(tr '\0' ' ' <"/proc/$pid/cmdline")"
 kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
 
 echo "== the manual, the desktop entry, the AppStream data"
@@ -71,7 +79,17 @@ pages=$(pdfinfo "$program/tylo.pdf" | sed -n 's/^Pages: *//p')
 [ "${pages:-0}" -ge 5 ] || fail "the manual has ${pages:-no} pages"
 desktop=$(ls "$prefix"/share/applications/*.desktop)
 desktop-file-validate "$desktop"
-grep -qx 'Exec=tylo' "$desktop" || fail "the desktop entry does not start the launcher"
+grep -qx 'Exec=tylo %f' "$desktop" || fail "the desktop entry does not start the launcher with the file"
+grep -q '^MimeType=.*application/geopackage+sqlite3;.*application/x-esri-shape;' "$desktop" ||
+    fail "the desktop entry does not open GeoPackages and shapefiles"
+# The MIME types it names that the system lacks come with the package, and
+# the MIME database takes them: *.gpkg and *.shp get a type.
+cp -r "$prefix/share/mime" "$scratch/mime"
+XDG_DATA_DIRS=$scratch update-mime-database "$scratch/mime" 2>"$scratch/mime.err" && [ ! -s "$scratch/mime.err" ] ||
+    fail "update-mime-database refuses the package's types: $(cat "$scratch/mime.err")"
+for glob in 'application/geopackage+sqlite3:\*.gpkg' 'application/x-esri-shape:\*.shp'; do
+    grep -q "$glob" "$scratch/mime/globs" || fail "the MIME database lacks $glob"
+done
 [ -f "$prefix/share/icons/hicolor/128x128/apps/tylo.png" ] || fail "no icon in the theme"
 appstreamcli validate --no-net "$prefix"/share/metainfo/*.metainfo.xml >/dev/null
 

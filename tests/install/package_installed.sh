@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package as a crew's machine gets it: builds it, installs it with
 # apt-get (as root), checks the shared settings folder its maintainer script
-# makes, starts the installed window on the X display of the test run,
+# makes and the plan files' MIME types, starts the installed window with a
+# plan file named from another folder on the X display of the test run,
 # closes it as a user does (Escape), and checks the settings file it wrote
-# there; then draws a map with the installed tylo-plan and compares it with
+# there (the plan's centre and heading); then draws a map with the installed tylo-plan and compares it with
 # the window's picture. Afterwards the machine is put back as it was: the
 # package purged (unless it was installed before), the group and the shared
 # settings file as they were.
@@ -57,20 +58,30 @@ dpkg-query -W -f='${Status}' tylo | grep -q "install ok installed" || fail "the 
 [ "$(stat -c '%U:%G %a' "$shared")" = "root:tylo 2775" ] ||
     fail "the shared settings folder is $(stat -c '%U:%G %a' "$shared"), not root:tylo 2775"
 
-echo "== the installed window, started and closed"
+# dpkg's triggers gave *.gpkg and *.shp their types, which the desktop entry
+# opens with Tylo.
+for glob in 'application/geopackage+sqlite3:\*.gpkg' 'application/x-esri-shape:\*.shp'; do
+    grep -q "$glob" /usr/share/mime/globs || fail "the system's MIME database lacks $glob"
+done
+
+echo "== the installed window, started with a plan and closed"
 rm -f "$settings"
 mkdir -p "$scratch/home" "$scratch/elsewhere"
 cd "$scratch/elsewhere"
-HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config /usr/bin/tylo &
+cat >plan.geojson <<'PLAN'
+{"type": "FeatureCollection", "features": [{"type": "Feature", "properties": {"name": "L1"},
+ "geometry": {"type": "LineString", "coordinates": [[-81.0, 46.5], [-80.96, 46.5]]}}]}
+PLAN
+HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config /usr/bin/tylo plan.geojson &
 pid=$!
 window=
 for _ in $(seq 150); do
     kill -0 "$pid" 2>/dev/null || fail "the installed tylo ended before its dialog showed"
-    window=$(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Tylo": ("tylo".*/\1/p' | head -1)
+    window=$(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "plan.geojson - Tylo": ("tylo".*/\1/p' | head -1)
     [ -n "$window" ] && break
     sleep 0.1
 done
-[ -n "$window" ] || fail "the installed tylo showed no dialog within 15 s"
+[ -n "$window" ] || fail "the installed tylo showed no dialog with the plan open within 15 s"
 # Escape ends the dialog as Close does: the program saves its inputs and ends.
 xdotool windowfocus --sync "$window" key Escape
 for _ in $(seq 100); do
@@ -88,7 +99,7 @@ echo "== the settings file it wrote"
 [ ! -e "$scratch/home/.config/tylo.ini" ] || fail "root's settings went to the user's folder, not $shared"
 [ "$(stat -c '%U:%G %a' "$settings")" = "root:tylo 664" ] ||
     fail "$settings is $(stat -c '%U:%G %a' "$settings"), not root:tylo 664 (shared by the group)"
-expected=$'[SURVEY PARAMETERS]\nHEADING=0.00\nLONGITUDE=0.00E\nLATITUDE=0.00N\n[SENSOR PARAMETERS]\nTYPE=0\nROTATION=0.00\nTILT=90.00\n[OPENGL]\nDRAW TYPE=0'
+expected=$'[SURVEY PARAMETERS]\nHEADING=90.00\nLONGITUDE=80.98W\nLATITUDE=46.50N\n[SENSOR PARAMETERS]\nTYPE=0\nROTATION=0.00\nTILT=90.00\n[OPENGL]\nDRAW TYPE=0'
 [ "$(cat "$settings")" = "$expected" ] || fail "$settings holds: $(cat "$settings")"
 
 echo "== a map from the installed tylo-plan"

@@ -226,3 +226,30 @@ TEST(DrawDiagram, PrintedFormHasMillimetrePensAndTheSensorPicture)
     }
     EXPECT_TRUE(pictureAt.isNull());
 }
+
+TEST(DrawDiagram, APlansHeadingsAreSpokesThroughTheCentreWithTheirLegend)
+{
+    DiagramInputs in = Quiet();
+    in.planAxes = {30, 60};
+    const QImage image = DiagramScreenImage(in);
+    const QImage none = DiagramScreenImage(Quiet());
+    const DiagramRing ring = RingGeometry(436, 284, 5.0);
+    const DiagramColour c = in.look.planColour;
+    const QColor plan(c.red, c.green, c.blue);
+    for (double bearing : {30.0, 210.0, 60.0, 240.0})
+        for (double f : {0.4, 0.8}) {
+            EXPECT_TRUE(ColourNear(image, PolarPoint(f, BearingRadians(bearing), ring), plan)) << bearing;
+            EXPECT_FALSE(ColourNear(none, PolarPoint(f, BearingRadians(bearing), ring), plan)) << bearing;
+        }
+    EXPECT_FALSE(ColourNear(image, PolarPoint(0.6, BearingRadians(150), ring), plan)) << "no spoke of its own";
+    // The survey line stays red over the spokes where they cross it.
+    EXPECT_TRUE(ColourNear(image, PolarPoint(0.6, BearingRadians(100), ring), QColor(255, 0, 0)));
+
+    // The legend's text and line in the spokes' colour, in the text column.
+    EXPECT_EQ(PlanLegendText(in), "Plan lines: 2 headings");
+    int legend = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = static_cast<int>(TextColumnOrigin(ring).x); x < image.width(); ++x)
+            legend += IsColour(image.pixel(x, y), plan) ? 1 : 0;
+    EXPECT_GT(legend, 50);
+}

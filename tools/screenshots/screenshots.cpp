@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 #include "gui/platform/PlatformQt.h"
 
@@ -111,6 +112,40 @@ void SaveNextModal(const char* name, const CTyloDlg& dialog)
 
 // Shortcuts reach the active window only; without a window manager nothing
 // gives the activation back when a box closes.
+QTemporaryDir g_plan;
+
+// The plan's lines as GeoJSON: six lines 3 km long running north, 200 m
+// apart, and eight 4 km long at 60 degrees beside them.
+bool WritePlan()
+{
+    std::string features;
+    const auto line = [&](double lon0, double lat0, double lon1, double lat1, const std::string& name) {
+        char text[300];
+        std::snprintf(text, sizeof text,
+                      "%s{\"type\":\"Feature\",\"properties\":{\"name\":\"%s\"},\"geometry\":"
+                      "{\"type\":\"LineString\",\"coordinates\":[[%.6f,%.6f],[%.6f,%.6f]]}}",
+                      features.empty() ? "" : ",\n", name.c_str(), lon0, lat0, lon1, lat1);
+        features += text;
+    };
+    // Degrees per kilometre at 46.5 N.
+    const double lat = 1 / 111.17, lon = 1 / 76.7;
+    for (int i = 0; i < 6; ++i)
+        line(-81.02 + i * 0.2 * lon, 46.49, -81.02 + i * 0.2 * lon, 46.49 + 3 * lat, "A" + std::to_string(i + 1));
+    for (int i = 0; i < 8; ++i) {
+        const double lon0 = -81.0 + i * 0.1 * lon, lat0 = 46.495 - i * 0.1732 * lat;
+        line(lon0, lat0, lon0 + 3.464 * lon, lat0 + 2 * lat, "B" + std::to_string(i + 1));
+    }
+    QFile file(g_plan.filePath(QStringLiteral("sudbury-blocks.geojson")));
+    const std::string text = "{\"type\":\"FeatureCollection\",\"features\":[\n" + features + "]}\n";
+    if (!g_plan.isValid() || !file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+        std::fprintf(stderr, "tylo_screenshots: cannot write the plan\n");
+        ++g_failures;
+        return false;
+    }
+    return true;
+}
+
 void Activate(CTyloDlg& dialog)
 {
     dialog.activateWindow();
@@ -171,6 +206,22 @@ void Tour(CTyloDlg& dialog)
     Settle(500);
     Drag(dialog.View(), QPoint(350, 140), QPoint(80, 140));
     Save(dialog.View(), "sensor-from-behind.png");
+
+    // A plan of two blocks near Sudbury, as a crew opens it: lines running
+    // north and a block at 60 degrees; SOLUTION's one mounting for all, and
+    // the diagram with a spoke for each heading.
+    if (WritePlan()) {
+        Activate(dialog);
+        ClickTab(dialog, 0);
+        dialog.OpenPlan(g_plan.filePath(QStringLiteral("sudbury-blocks.geojson")).toStdString());
+        Settle(300);
+        Click(dialog.GetDlgItem(CTyloDlg::IDOK));
+        Settle(500);
+        Save(&dialog, "plan-solution.png");
+        ClickTab(dialog, 4);
+        Save(dialog.Map(), "diagram-plan.png");
+        Click(dialog.GetDlgItem(CTyloDlg::IDC_START_OVER));
+    }
 
     // The about box, from F1.
     Activate(dialog);

@@ -96,6 +96,12 @@ bool FieldAtPoint(float longitude, float latitude, FieldElementsF& out, std::str
     return true;
 }
 
+const MagneticModel* CurrentMagneticModel(std::string* why)
+{
+    ModelCache* cache = CurrentModel(kCoefficientFileName, why);
+    return cache ? &cache->model : nullptr;
+}
+
 void SetFieldAtPointModelYear(double modelYear)
 {
     g_fieldAtPointYear = modelYear;

@@ -42,6 +42,14 @@ bool ComputeFieldElementsFrom(const std::string& path, double modelYear, double 
 // what it held.
 bool FieldAtPoint(float longitude, float latitude, FieldElementsF& out, std::string* why = nullptr);
 
+// The model in "WMM.COF" in the current folder as it is now, the one the
+// functions above evaluate (parsed again only when the file changed), for a
+// computation over many points at once (a survey plan's lines). nullptr,
+// with the reader's reason in why, when the file cannot be read or is not a
+// whole model. The model pointed to holds until the next call of a function
+// of this file.
+const MagneticModel* CurrentMagneticModel(std::string* why = nullptr);
+
 // The model year FieldAtPoint uses: the application object's, handed over
 // once at start-up (2025.0 until then).
 void SetFieldAtPointModelYear(double modelYear);

@@ -201,6 +201,11 @@ std::string NorthLegendText(const DiagramInputs& in)
                    in.degreeSign);
 }
 
+std::string PlanLegendText(const DiagramInputs& in)
+{
+    return FormatC("Plan lines: %zu heading%s", in.planAxes.size(), in.planAxes.size() == 1 ? "" : "s");
+}
+
 bool SensorPictureRect(const DiagramRing& ring, float aspect, DiagramRect& rect)
 {
     if (!(aspect > 0) || !std::isfinite(aspect))

@@ -107,6 +107,8 @@ DiagramPoint TextColumnOrigin(const DiagramRing& ring);
 std::vector<DiagramTextLine> TextColumnLines(const DiagramInputs& inputs);
 std::string SurveyLegendText(const DiagramInputs& inputs);
 std::string NorthLegendText(const DiagramInputs& inputs);
+// "Plan lines: 3 headings", for the plan's spokes.
+std::string PlanLegendText(const DiagramInputs& inputs);
 
 // Where the printed form shows the 3-D picture: the right third of the
 // diagram, on its bottom edge, as high as the picture's aspect (width over

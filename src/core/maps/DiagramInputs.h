@@ -26,6 +26,9 @@ struct DiagramLook
     DiagramColour surveyColour{255, 0, 0};
     DiagramColour northColour{0, 0, 255};
     DiagramColour emblemColour{220, 220, 220};
+    // The spokes of a plan's line directions: apart from the survey line's
+    // red, north's blue and the signal's green.
+    DiagramColour planColour{160, 0, 160};
     // Sensor-to-field angles drawn as circles, degrees; the second is drawn
     // heavier (15: the limit of a usable signal).
     std::vector<double> circleAngles{10, 15, 20, 25, 30, 35, 45};
@@ -58,6 +61,11 @@ struct DiagramInputs
     // Relative signal per survey bearing: signal[i] belongs to the bearing
     // i * 360 / signal.size() degrees. Empty: no plot.
     std::vector<double> signal;
+
+    // The axes an open survey plan's lines run on, whole degrees 0..179
+    // (core/maps/PlanHeadings.h), each drawn as a spoke through the centre.
+    // Empty: no plan, and nothing of one drawn.
+    std::vector<int> planAxes;
 
     // How it looks; the degree sign of its texts.
     DiagramLook look;

@@ -4,6 +4,7 @@
 #include "core/common/NumberText.h"
 #include "core/field/ModelUncertainty.h"
 #include "core/field/ModelWarnings.h"
+#include "core/maps/PlanHeadings.h"
 #include "core/solutions/MountingSearch.h"
 #include "core/solutions/SignalModel.h"
 
@@ -112,6 +113,17 @@ MountingSheet MakeMountingSheet(const SheetPlan& plan)
     field.inclination = static_cast<float>(f.inclination);
     field.totalField = static_cast<float>(f.F);
     s.diagram = DiagramOf(survey, field);
+    // A plan of more than one direction shows them all, as the window shows
+    // an open plan's: a spoke for each axis.
+    std::vector<bool> onAxis(180, false);
+    for (const SheetPlanLine& line : plan.lines)
+        onAxis[static_cast<std::size_t>(HeadingAxis(line.heading))] = true;
+    std::vector<int> axes;
+    for (int d = 0; d < 180; ++d)
+        if (onAxis[static_cast<std::size_t>(d)])
+            axes.push_back(d);
+    if (axes.size() > 1)
+        s.diagram.planAxes = axes;
 
     s.rose.longitude = plan.longitude;
     s.rose.latitude = plan.latitude;

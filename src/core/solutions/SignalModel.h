@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+// How far, degrees, the field must stay from the sensor's axis and from the
+// plane across it for a usable signal, unless a crew asks for another
+// margin: tylo-plan's --min-angle and the window's plans.
+constexpr double kDefaultMinAngle = 15.0;
 
 // Fills count values; values[i] belongs to the survey bearing i * step degrees
 // clockwise from geographic north and lies in 0..1: |sin 2B|, B the angle

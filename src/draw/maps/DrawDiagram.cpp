@@ -155,6 +155,15 @@ void DrawDiagram(QPainter& painter, int width, int height, bool printer,
         DrawTextAt(painter, at.x, at.y, tick.label);
     }
 
+    // An open plan's line directions: a spoke through the centre for each,
+    // under the arrows, which stay legible over them.
+    if (!in.planAxes.empty()) {
+        painter.setPen(LinePen(in.look.planColour, pens.medium));
+        for (int axis : in.planAxes)
+            painter.drawLine(ToQPoint(PolarPoint(1.0, BearingRadians(axis), ring)),
+                             ToQPoint(PolarPoint(1.0, BearingRadians(axis + 180.0), ring)));
+    }
+
     // 9. Magnetic north.
     if (in.fieldKnown) {
         const QPoint tip = ToQPoint(
@@ -218,6 +227,16 @@ void DrawDiagram(QPainter& painter, int width, int height, bool printer,
         const QPoint left(x, row), right(x + north.width(), row);
         painter.drawLine(left, right);
         DrawArrowHead(painter, left, right, north.width() / 20, ToQColor(in.look.northColour));
+    }
+
+    // The plan's legend: a spoke as long as its text, a line below it, as
+    // the north legend has its arrow.
+    if (!in.planAxes.empty()) {
+        y += 2 * north.height();
+        painter.setPen(LinePen(in.look.planColour, pens.medium));
+        const QSize plan = DrawTextAt(painter, x, y, PlanLegendText(in));
+        const int row = static_cast<int>(y + plan.height() + 0.5 * plan.height());
+        painter.drawLine(QPoint(x, row), QPoint(x + plan.width(), row));
     }
 
     // 15. The painter as it was.

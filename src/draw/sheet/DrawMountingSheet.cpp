@@ -1,6 +1,5 @@
 #include "draw/sheet/DrawMountingSheet.h"
 
-#include "core/maps/DiagramGeometry.h"
 #include "core/maps/MapProjection.h"
 #include "draw/common/PictureFont.h"
 #include "draw/common/SingleByteText.h"
@@ -167,40 +166,15 @@ void DrawMountingSheet(QPainter& painter, const QRectF& area, const MountingShee
     if (!sheet.rose.rows.empty())
         DrawAzimuthRose(painter, l.rose, sheet.rose);
 
-    // The diagram in the window's form, scaled to its box, with every
-    // line's heading beside the first as a thinner spoke out and back.
+    // The diagram in the window's form, scaled to its box; a plan's other
+    // directions are its spokes.
     painter.save();
     painter.translate(l.diagram.topLeft());
     const double scale = l.diagram.width() / kMapPictureWidth;
     painter.scale(scale, scale);
     painter.setClipRect(QRectF(0, 0, kMapPictureWidth, kMapPictureHeight));
     DrawDiagram(painter, kMapPictureWidth, kMapPictureHeight, false, sheet.diagram);
-    const DiagramRing ring = RingGeometry(kMapPictureWidth, kMapPictureHeight, sheet.diagram.look.marginPercent);
-    const DiagramColour& red = sheet.diagram.look.surveyColour;
-    painter.setPen(QPen(QColor(red.red, red.green, red.blue), 1.0, Qt::DashLine, Qt::FlatCap));
-    // One spoke a whole degree: a plan of thousands of lines draws its few
-    // directions, not thousands of lines on top of each other.
-    std::vector<bool> drawn(180, false);
-    drawn[static_cast<std::size_t>(std::lround(std::fmod(std::fmod(sheet.diagram.heading, 180.0) + 180.0, 180.0))) % 180] =
-        true;
-    bool others = false;
-    for (const SheetLine& other : sheet.lines) {
-        const std::size_t degree =
-            static_cast<std::size_t>(std::lround(std::fmod(std::fmod(other.heading, 180.0) + 180.0, 180.0))) % 180;
-        if (drawn[degree])
-            continue;
-        drawn[degree] = true;
-        others = true;
-        for (double bearing : {other.heading, other.heading + 180}) {
-            const DiagramPoint tip = PolarPoint(1.0, BearingRadians(bearing), ring);
-            painter.drawLine(QPointF(ring.cx, ring.cy), QPointF(tip.x, tip.y));
-        }
-    }
     painter.restore();
-    if (others)
-        s.Text(QRectF(l.diagram.left(), l.diagram.bottom() + s.U(0.3), l.diagram.width(), s.U(3.6)),
-               Qt::AlignLeft | Qt::AlignTop, "Dashed red: the other lines' headings, each flown both ways",
-               kSmallPoints - 1, false, kUnusableColour);
     painter.setPen(QPen(kRuleColour, s.U(0.2)));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(l.diagram);

@@ -7,6 +7,8 @@
 #include "gui/dialog/TyloDlg.h"
 #include "gui/platform/PlatformQt.h"
 
+#include <QTimer>
+
 CTyloApp& TheApp()
 {
     static CTyloApp app;
@@ -43,6 +45,10 @@ bool CTyloApp::InitInstance()
         dialog.sensorType = m_settings.sensorType;
         dialog.drawType = m_settings.drawType;
 
+        // Once the dialog shows, so that a box saying why the file gives no
+        // plan stands over it.
+        if (!m_planFile.empty())
+            QTimer::singleShot(0, &dialog, [&dialog, file = m_planFile] { dialog.OpenPlan(file); });
         dialog.DoModal();
 
         TakeInputsFrom(dialog);

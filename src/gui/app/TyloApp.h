@@ -15,6 +15,7 @@ public:
     std::string programFolder; // folder of the executable, no trailing separator
     std::string m_profilePath; // the settings file
     CTyloDlg* m_mainWnd = nullptr; // the main dialog while it runs
+    std::string m_planFile; // a survey plan to open once the dialog shows; empty for none
 
     // Start-up, the modal run of the main dialog and the final save of the
     // settings. Returns false so that the program ends with the dialog.

@@ -8,16 +8,21 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
 const char kUsage[] =
-    "usage: tylo [--help | --version]\n"
+    "usage: tylo [--help | --version] [FILE]\n"
     "\n"
     "Tylo plans the mounting of a cesium-vapour magnetometer for a magnetic\n"
     "survey: it opens its window, where the site, the survey-line heading and\n"
     "the sensor type are entered. The command-line tool is tylo-plan.\n"
     "\n"
+    "FILE       a survey plan to open: the lines of a GIS file (GeoPackage,\n"
+    "           shapefile, GeoJSON, KML, KMZ, GPX, ...), read as tylo-plan reads\n"
+    "           a plan's lines; SOLUTION then finds one mounting for all of them\n"
     "--help     this text\n"
     "--version  the version and the release's date\n"
     "\n"
@@ -48,6 +53,27 @@ bool AnswersOnly(int argc, char* argv[], int& code)
     return true;
 }
 
+// The plan file among the arguments Qt left: the one that is no option
+// (or any after "--"). False, with a line on standard error, when there are
+// more than one.
+bool PlanFileArgument(int argc, char* argv[], std::string& file)
+{
+    std::vector<std::string> files;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        if (options && std::strcmp(argv[i], "--") == 0)
+            options = false;
+        else if (!options || argv[i][0] != '-')
+            files.emplace_back(argv[i]);
+    }
+    if (files.size() > 1) {
+        std::fprintf(stderr, "tylo: one plan file at a time, not %zu; see tylo --help\n", files.size());
+        return false;
+    }
+    file = files.empty() ? std::string() : files.front();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -61,6 +87,9 @@ int main(int argc, char* argv[])
     // The 3-D view's surface format must be the default before any window.
     SetDefaultGlSurfaceFormat();
     QApplication application(argc, argv);
+    // Qt has taken its own options out of argv.
+    if (!PlanFileArgument(argc, argv, TheApp().m_planFile))
+        return 2;
     // Every window of the program, message boxes included, shows the icon;
     // the desktop matches the windows to the program's desktop entry.
     application.setWindowIcon(ApplicationIcon());

@@ -63,6 +63,10 @@ CTyloDlg::CTyloDlg(DialogStartup startup, QWidget* parent)
                    Qt::WindowCloseButtonHint);
     CreateControls();
     ConnectControls();
+    // A plan file dropped anywhere on the window opens.
+    setAcceptDrops(true);
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->installEventFilter(this);
 }
 
 CTyloDlg::~CTyloDlg() = default;
@@ -224,6 +228,7 @@ void CTyloDlg::SetSiteFromMap(double signedLongitude, double signedLatitude, dou
     heading = newHeading;
     ShowInputs();
     UpdateSolutionNote();
+    ClosePlanIfMoved();
 }
 
 void CTyloDlg::SetStatusText(const std::string& text)
@@ -256,6 +261,8 @@ void CTyloDlg::OnInputChanged()
     if (m_map) {
         m_map->SetSite(SignedDegrees(longitude, west), SignedDegrees(latitude, south), heading);
     }
+    // After the page's own status line, so that the plan's closing is read.
+    ClosePlanIfMoved();
     if (m_view)
         m_view->update();
 }
@@ -371,6 +378,13 @@ void CTyloDlg::CreateCommands()
     auto* sheet = new QAction(QString::fromLatin1(kSheetItem), this);
     connect(sheet, &QAction::triggered, this, &CTyloDlg::OnMountingSheet);
     addAction(sheet);
+    auto* open = new QAction(QStringLiteral("&Open survey plan..."), this);
+    open->setShortcut(QKeySequence::Open);
+    connect(open, &QAction::triggered, this, [this] {
+        if (const std::optional<std::string> file = ChoosePlanFile(this))
+            OpenPlan(*file);
+    });
+    addAction(open);
     // A right click anywhere on the dialog that no control claims.
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
@@ -455,6 +469,7 @@ void CTyloDlg::OnStartOver()
 {
     m_step = 0;
     m_solvedInputs.reset();
+    ClosePlan(true);
     GetDlgItem(IDC_NEXT)->setEnabled(true);
     UpdateHelpText();
     m_tab->SetCurSel(0);
@@ -537,15 +552,17 @@ void CTyloDlg::ComputeSolution()
         return;
     }
 
+    if (m_plan) {
+        ComputePlanSolution();
+        return;
+    }
+
     FieldElements field;
     std::string why;
     std::vector<ModelWarning> warnings;
     if (!ComputeFieldElements(m_modelYear, SignedDegrees(longitude, west), SignedDegrees(latitude, south),
                               0.0, field, &why, &warnings)) {
-        const QString folder = QDir::toNativeSeparators(QDir::currentPath());
-        RefuseSolution(FormatC("Failed to load file \"%s\" from folder \"%s\" (%s), so no "
-                               "solution was computed",
-                               kCoefficientFileName, ToSingleByte(folder).c_str(), why.c_str()));
+        RefuseSolution(ModelFileRefusal(why));
         return;
     }
     // The sensor type the list shows, whose items are the table's names.
@@ -557,13 +574,19 @@ void CTyloDlg::ComputeSolution()
                            : m_solutions.NoSolutionText());
         return;
     }
+    TakeSolution(m.note, m.usable != 0, warnings, {m.tilt, m.rotation});
+}
+
+void CTyloDlg::TakeSolution(const std::string& note, bool usable, const std::vector<ModelWarning>& warnings,
+                            const Mounting& mounting)
+{
     // The model's warnings follow the note, the ones tylo-plan gives: named
     // in a few words, since the box is two lines high, and in full in its
     // tool tip. Around a magnetic pole the magnetic heading the lookup used
     // is unreliable: a box says so in full, with the note when the mounting
     // is not usable either.
-    std::string text = m.note, details = warnings.empty() ? std::string() : m.note,
-                box = m.usable == 0 ? m.note : std::string();
+    std::string text = note, details = warnings.empty() ? std::string() : note,
+                box = usable ? std::string() : note;
     for (const ModelWarning& w : warnings) {
         text += " Warning: " + w.brief + ".";
         details += " Warning: " + w.text + ".";
@@ -572,11 +595,18 @@ void CTyloDlg::ComputeSolution()
     }
     if (!box.empty())
         WarningBox(this, box);
-    tilt = m.tilt;
-    rotation = m.rotation;
+    tilt = mounting.tilt;
+    rotation = mounting.rotation;
     m_solutionText = text;
     m_solutionDetails = details;
     ShowInputs();
+}
+
+std::string CTyloDlg::ModelFileRefusal(const std::string& why)
+{
+    const QString folder = QDir::toNativeSeparators(QDir::currentPath());
+    return FormatC("Failed to load file \"%s\" from folder \"%s\" (%s), so no solution was computed",
+                   kCoefficientFileName, ToSingleByte(folder).c_str(), why.c_str());
 }
 
 // Tilt and rotation keep their values; the instruction box and a warning box

@@ -4,7 +4,10 @@
 // step-by-step solution workflow.
 
 #include "core/app/SurveySettings.h"
+#include "core/field/ModelWarnings.h"
+#include "core/solutions/MountingSearch.h"
 #include "core/solutions/Solutions.h"
+#include "gis/PlanLines.h"
 #include "gui/common/DialogServices.h"
 #include "gui/res/ApplicationIcon.h"
 
@@ -17,11 +20,14 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 class CBrowserWindow;
 class CMag3DView;
 class CMagneticMap;
 class CTabControl;
+class QDragEnterEvent;
+class QDropEvent;
 class QPainter;
 class QRect;
 
@@ -104,8 +110,21 @@ public:
     void ShowInputs();
     void UpdateSensorControls();
     void UpdateHelpText();
-    // Looks up the recommended tilt and rotation for the inputs.
+    // Looks up the recommended tilt and rotation for the inputs; with a
+    // survey plan open, finds the one mounting for all its lines.
     void ComputeSolution();
+
+    // Opens the survey plan in a GIS file (gis/PlanLines.h, the reader of
+    // tylo-plan plan --lines): the site edits show its centre, the heading
+    // its lines' main heading, the instruction box what was read, and the
+    // diagram every line direction; SOLUTION then answers for all its lines.
+    // A file that gives no plan leaves everything as it was and says why in
+    // a warning box. Returns whether the plan is open.
+    bool OpenPlan(const std::string& path);
+    // Closes the open plan; with say, the status line tells it once.
+    void ClosePlan(bool say);
+    // The open plan's file as given, empty without one.
+    std::string PlanPath() const { return m_plan ? m_plan->path : std::string(); }
 
     // The control with the given id of template 102, or nullptr.
     QWidget* GetDlgItem(int id) const;
@@ -152,6 +171,24 @@ private:
     void ShowSensorPage();
     void ShowMapPage(int tab);
     void RefuseSolution(const std::string& text);
+    // A solution's mounting into the inputs, its note and the model's
+    // warnings into the instruction box, and a warning box where the
+    // mounting is not usable or the field's direction not known.
+    void TakeSolution(const std::string& note, bool usable, const std::vector<ModelWarning>& warnings,
+                      const Mounting& mounting);
+    // Why SOLUTION computed nothing when "WMM.COF" cannot be read.
+    static std::string ModelFileRefusal(const std::string& why);
+    // SOLUTION with a plan open: the search over every line of the plan.
+    void ComputePlanSolution();
+    // Closes the plan when the site or heading are no longer the ones it
+    // set (typed, stepped or picked on a map). Returns whether it closed.
+    bool ClosePlanIfMoved();
+
+    // A file dropped on the window opens as a plan; the edits, which take
+    // dropped text, pass files on to the dialog.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The inputs a solution's note answers: site, heading, sensor type, tilt
     // and rotation.
@@ -190,6 +227,18 @@ private:
     // Set while the instruction box shows the last solution's note: the
     // inputs it was made for.
     std::optional<SolvedInputs> m_solvedInputs;
+
+    // The open survey plan: its lines as read, the axes they run on, and the
+    // site and heading it put in the edits, as the edits hold them.
+    struct OpenedPlan
+    {
+        std::string path;
+        PlanLines lines;
+        std::vector<int> axes;
+        double longitude = 0, latitude = 0, heading = 0;
+        int west = 0, south = 0;
+    };
+    std::optional<OpenedPlan> m_plan;
 
     // Texts of the five number edits.
     std::string m_headingText, m_latitudeText, m_longitudeText, m_rotationText, m_tiltText;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 // Picture of each map mode: inclination (bitmap 131), total field (132),
@@ -73,6 +74,13 @@ void CMagneticMap::SetSite(double longitude, double latitude, double heading)
     if (m_mode == ActiveZones)
         SelectPage(ActiveZones);
     else
+        update();
+}
+
+void CMagneticMap::SetPlanAxes(std::vector<int> axes)
+{
+    m_planAxes = std::move(axes);
+    if (m_mode == ActiveZones)
         update();
 }
 

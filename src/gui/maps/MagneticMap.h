@@ -46,6 +46,10 @@ public:
     // the signal (SelectPage).
     void SetSite(double longitude, double latitude, double heading);
 
+    // The axes of an open plan's lines (core/maps/PlanHeadings.h) for the
+    // diagram, or none; repaints the diagram page.
+    void SetPlanAxes(std::vector<int> axes);
+
     // Tab index 0, 1 or 2 shows that map, loading its picture unless it is
     // already shown; any other index the active-zone diagram, with its
     // signal computed afresh and its message in the status line (once the
@@ -107,6 +111,9 @@ public:
     // What the status line shows on the diagram page: the signal message,
     // or why there is no signal.
     std::string m_diagramStatus;
+    // The axes of the open survey plan's lines, whole degrees 0..179, drawn
+    // as the diagram's spokes; empty without a plan.
+    std::vector<int> m_planAxes;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -41,6 +41,7 @@ DiagramInputs DiagramInputsOf(const CMagneticMap& map)
         std::min(map.m_signal.size(), static_cast<std::size_t>(std::max(map.m_signalCount, 0)));
     DiagramInputs in = DiagramOf(survey, known ? &field : nullptr,
                                  {map.m_signal.begin(), map.m_signal.begin() + static_cast<long>(count)});
+    in.planAxes = map.m_planAxes;
     in.look = map.m_look;
     in.degreeSign = map.m_degreeSign;
     const QRect client = map.contentsRect();

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -45,6 +46,11 @@ MessageFunction& MessageHook()
 PrintDialogFunction& PrintDialogHook()
 {
     static PrintDialogFunction function;
+    return function;
+}
+OpenFileFunction& OpenFileHook()
+{
+    static OpenFileFunction function;
     return function;
 }
 } // namespace
@@ -196,6 +202,24 @@ void ShowMessage(QWidget* parent, const std::string& text, bool warning)
 void SetPrintDialogFunction(PrintDialogFunction function)
 {
     PrintDialogHook() = std::move(function);
+}
+
+void SetOpenFileFunction(OpenFileFunction function)
+{
+    OpenFileHook() = std::move(function);
+}
+
+std::optional<std::string> ChoosePlanFile(QWidget* parent)
+{
+    if (OpenFileHook())
+        return OpenFileHook()(parent);
+    const QString file = QFileDialog::getOpenFileName(
+        parent, QStringLiteral("Open survey plan"), QDir::homePath(),
+        QStringLiteral("Survey plans (*.gpkg *.shp *.geojson *.json *.kml *.kmz *.gpx *.gml *.fgb);;"
+                       "All files (*)"));
+    if (file.isEmpty())
+        return std::nullopt;
+    return std::string(QFile::encodeName(file).constData());
 }
 
 bool RunPrintDialog(QPrinter& printer, QWidget* parent)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class QByteArray;
@@ -72,6 +73,14 @@ void ShowMessage(QWidget* parent, const std::string& text, bool warning = false)
 using PrintDialogFunction = std::function<bool(QPrinter& printer, QWidget* parent)>;
 void SetPrintDialogFunction(PrintDialogFunction function);
 bool RunPrintDialog(QPrinter& printer, QWidget* parent);
+
+// Asks for a survey plan file to open: its path, or nothing when the user
+// cancelled. The real dialog starts in the home folder (the program runs in
+// its own) and offers the GIS files the plan reader opens first. Tests
+// replace it through SetOpenFileFunction; an empty function restores it.
+using OpenFileFunction = std::function<std::optional<std::string>(QWidget* parent)>;
+void SetOpenFileFunction(OpenFileFunction function);
+std::optional<std::string> ChoosePlanFile(QWidget* parent);
 
 // Prints one document on the printer the print dialog set up: draw paints it
 // with a painter begun on the printer. True only when the whole document

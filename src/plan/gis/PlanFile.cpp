@@ -2,12 +2,6 @@
 
 #include <cstdio>
 
-std::string FeatureName(const PlanFeature& feature)
-{
-    return feature.name.empty() ? "fid " + std::to_string(feature.fid)
-                                : "\"" + feature.name + "\" (fid " + std::to_string(feature.fid) + ")";
-}
-
 const PlanSegment* LongestSegment(const PlanFeature& feature)
 {
     const PlanSegment* longest = nullptr;

@@ -1,8 +1,8 @@
 #pragma once
 // A survey plan's GIS file as tylo-plan's commands read it (plan --lines,
 // sheet --lines): the file through ReadPlanLines with --layer and --crs, its
-// reader's warnings and refusals as one-line messages, and how a feature is
-// named and headed to a crew.
+// reader's warnings and refusals as one-line messages, and the segment a
+// feature's heading is given for.
 
 #include "gis/PlanLines.h"
 #include "plan/PlanOptions.h"
@@ -14,9 +14,6 @@
 // Ctrl-C (CheckInterrupt); its warnings go to standard error, a file that
 // gives no plan fails as a bad argument naming it.
 PlanLines ReadLines(const Options& options, const std::string& path, Progress& progress);
-
-// How a feature is named to a crew: "\"North 1\" (fid 3)", else "fid 3".
-std::string FeatureName(const PlanFeature& feature);
 
 // The segment a feature's heading is given for: its longest; nullptr for a
 // feature without segments.

@@ -44,25 +44,6 @@ std::string BriefText(const std::vector<ModelWarning>& warnings)
     return text;
 }
 
-std::string Plural(long count, const char* one, const char* many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-std::string SkippedText(const PlanSkipped& skipped)
-{
-    std::string text;
-    const auto add = [&](long count, const char* one, const char* many) {
-        if (count > 0)
-            text += (text.empty() ? "" : ", ") + Plural(count, one, many);
-    };
-    add(skipped.points, "point", "points");
-    add(skipped.polygons, "polygon", "polygons");
-    add(skipped.other, "feature without a line", "features without a line");
-    add(skipped.zeroLengthSegments, "zero-length segment", "zero-length segments");
-    return text;
-}
-
 } // namespace
 
 int RunPlanLinesCommand(int argc, char** argv)
@@ -115,35 +96,22 @@ int RunPlanLinesCommand(int argc, char** argv)
 
     CheckInterrupt();
     progress.LinesRead(static_cast<long>(LineCount(plan)));
-    const MountingChoice choice = FindBestMounting(rules.sensor, survey.lines, [&](double share) {
-        CheckInterrupt();
-        progress.Searched(share);
-    });
+    // The mounting, each feature's worst both ways, and the worst of all.
+    const PlanRecommendation recommendation =
+        RecommendPlanMounting(plan, survey, rules.sensor, rules.usableSignal, [&](double share) {
+            CheckInterrupt();
+            progress.Searched(share);
+        });
     // From here on the file and the text are written whole (the file takes
     // moments), unless Ctrl-C breaks off a write that waits.
     CheckInterrupt();
     progress.Clear();
+    const MountingChoice& choice = recommendation.choice;
     const Mounting& mounting = choice.mounting;
-    const bool usable = choice.worstSignal >= rules.usableSignal;
+    const bool usable = recommendation.usable;
     const double margin = SignalMargin(choice.worstSignal, rules.minAngle);
-
-    // Each feature's worst both ways, and the worst of all.
-    std::vector<std::optional<WorstSignals>> featureWorst;
-    std::size_t lineCount = 0, usableCount = 0;
-    std::optional<std::size_t> worstFeature;
-    for (std::size_t k = 0; k < plan.features.size(); ++k) {
-        const std::size_t from = survey.featureStart[k], to = survey.featureStart[k + 1];
-        if (from == to) {
-            featureWorst.emplace_back();
-            continue;
-        }
-        const WorstSignals worst = WorstOver(rules.sensor, mounting, survey.lines, from, to);
-        featureWorst.emplace_back(worst);
-        ++lineCount;
-        usableCount += worst.Either() >= rules.usableSignal;
-        if (!worstFeature || worst.Either() < featureWorst[*worstFeature]->Either())
-            worstFeature = k;
-    }
+    const PlanVerdict& verdict = recommendation.verdict;
+    const std::vector<std::optional<WorstSignals>>& featureWorst = verdict.featureWorst;
 
     // The field at the plan's centre, and what the table recommends for
     // the first segment there, over every line.
@@ -267,7 +235,7 @@ int RunPlanLinesCommand(int argc, char** argv)
                            {"zero_length_segments", plan.skipped.zeroLengthSegments}};
         PrintJson(json);
     } else {
-        const PlanFeature& worst = plan.features[*worstFeature];
+        const PlanFeature& worst = plan.features[*verdict.worstFeature];
         std::string text =
             FormatC("lines         %s, layer \"%s\" (%s)\n", path->c_str(), plan.layer.c_str(), plan.crsName.c_str());
         text += FormatC("centre        longitude %.4f, latitude %.4f\n"
@@ -279,10 +247,11 @@ int RunPlanLinesCommand(int argc, char** argv)
                         "worst signal  %.3f\n"
                         "usable        %s: %zu of %zu lines\n"
                         "margin        %.1f deg\n",
-                        mounting.tilt, mounting.rotation, choice.worstSignal, usable ? "yes" : "no", usableCount,
-                        lineCount, margin);
+                        mounting.tilt, mounting.rotation, choice.worstSignal, usable ? "yes" : "no",
+                        verdict.usableCount, verdict.lineCount, margin);
         text += FormatC("worst line    %s: forward %.3f, reverse %.3f\n", FeatureName(worst).c_str(),
-                        featureWorst[*worstFeature]->forward, featureWorst[*worstFeature]->reverse);
+                        featureWorst[*verdict.worstFeature]->forward,
+                        featureWorst[*verdict.worstFeature]->reverse);
         text += recommended.found ? FormatC("table         tilt %g deg, rotation %g deg: worst signal %.3f\n",
                                             table.tilt, table.rotation, tableWorst)
                                   : FormatC("table         no solution (%s)\n", recommended.label.c_str());
