@@ -23,6 +23,7 @@ set(rooms
   gis
   draw/common
   draw/maps
+  draw/sheet
   gui/common
   gui/platform
   gui/res

@@ -18,9 +18,14 @@ int RunMapCommand(int argc, char** argv);
 int RunDiagramCommand(int argc, char** argv);
 // azimuths --out: its rose.
 int RunAzimuthRoseCommand(int argc, char** argv);
+// The crew's mounting sheet.
+int RunSheetCommand(int argc, char** argv);
 
 // plan with a GIS file of lines (--lines, --out), in tylo-plan-gis.
 int RunPlanLinesCommand(int argc, char** argv);
+// sheet --lines: the sheet of a plan in a GIS file, in tylo-plan-gis (built
+// with the GUI).
+int RunSheetLinesCommand(int argc, char** argv);
 
 // Runs the helper program of that name beside this one in place of this
 // process, with the same arguments, input and output: tylo-plan-draw and

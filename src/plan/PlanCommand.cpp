@@ -7,7 +7,6 @@
 
 #include "core/common/InputLimits.h"
 #include "core/common/NumberText.h"
-#include "core/maps/Geodesy.h"
 #include "core/maps/PlanCentre.h"
 #include "core/solutions/MountingSearch.h"
 #include "core/solutions/Recommendation.h"
@@ -17,6 +16,7 @@
 #include "plan/Commands.h"
 #include "plan/PlanAzimuths.h"
 #include "plan/PlanCsv.h"
+#include "plan/PlanCsvLines.h"
 #include "plan/PlanField.h"
 #include "plan/PlanJson.h"
 #include "plan/PlanOptions.h"
@@ -139,69 +139,22 @@ int PlanCsv(const Options& options, const PlanRules& rules)
     Progress progress;
     const MagneticModel model = LoadModel(options);
     const double year = ModelYearOption(options);
-    CsvTable table(stdin, {"start_lon", "start_lat", "end_lon", "end_lat"}, {});
-    const int startLon = table.Column("start_lon"), startLat = table.Column("start_lat"),
-              endLon = table.Column("end_lon"), endLat = table.Column("end_lat");
-
     // Every line is needed before the first can be written: the mounting is
     // one for all. A line longer than 10 km is flown as pieces of their own
     // headings (SurveyPieces), each in the search; its row gives its
     // midpoint's heading and the worst signal over its pieces.
-    struct Row
-    {
-        std::string text;
-        std::string warning; // the CSV cell
-        double heading = 0;  // at the midpoint
-        std::size_t from = 0, to = 0; // its pieces in lines
-    };
-    std::vector<Row> rows;
-    FieldEvaluator field(model);
-    std::vector<SurveyLine> lines;
-    std::vector<PlanPoint> ends; // of every line, for the plan's centre
-    std::vector<LineMidpoint> pieces;
-    long rowsWarned = 0;
-    while (table.Next()) {
+    CsvTable table(stdin, kCsvPlanColumns, kCsvPlanOptionalColumns);
+    FieldEvaluator evaluator(model);
+    const CsvPlan csv = ReadCsvPlan(table, evaluator, model, year, [&](long rowsRead) {
         CheckInterrupt();
-        progress.LinesRead(static_cast<long>(rows.size()));
-        const double lon0 = table.Required(startLon, "start_lon"), lat0 = table.Required(startLat, "start_lat");
-        const double lon1 = table.Required(endLon, "end_lon"), lat1 = table.Required(endLat, "end_lat");
-        RequireWithin("start_lon", lon0, kLongitudeLimit, table.Where());
-        RequireWithin("start_lat", lat0, kLatitudeLimit, table.Where());
-        RequireWithin("end_lon", lon1, kLongitudeLimit, table.Where());
-        RequireWithin("end_lat", lat1, kLatitudeLimit, table.Where());
-        LineMidpoint mid;
-        switch (GeodesicMidpoint(lon0, lat0, lon1, lat1, mid)) {
-        case MidpointResult::Found:
-            break;
-        case MidpointResult::SamePoint:
-            Fail(table.Where() + "the line starts where it ends (within a millimetre), so it has no heading");
-        case MidpointResult::Antipodal:
-            Fail(table.Where() + FormatC("the line's ends are antipodes, or within %g degree of them, where no "
-                                         "one geodesic or heading joins them",
-                                         kAntipodalGuardDegrees));
-        case MidpointResult::AtPole:
-            Fail(table.Where() + "the line's midpoint is at a geographic pole, where no heading is defined");
-        }
-        if (SurveyPieces(lon0, lat0, lon1, lat1, pieces) != MidpointResult::Found)
-            Fail(table.Where() + "the line passes within a metre of a geographic pole, where no heading is defined");
-        std::vector<ModelWarning> warnings;
-        const std::size_t from = lines.size();
-        for (const LineMidpoint& piece : pieces) {
-            const GeomagneticElements e = FieldAt(field, year, piece.longitude, piece.latitude, 0.0, table.Line());
-            for (ModelWarning& w : ModelWarnings(model, year, 0.0, e.H))
-                if (std::none_of(warnings.begin(), warnings.end(), [&](const ModelWarning& k) { return k.kind == w.kind; }))
-                    warnings.push_back(std::move(w));
-            lines.push_back({e.declination, e.inclination, piece.heading});
-        }
-        rowsWarned += !warnings.empty();
-        rows.push_back({table.RowText(), WarningCell(warnings, table.Separator()), mid.heading, from, lines.size()});
-        ends.push_back({lon0, lat0});
-        ends.push_back({lon1, lat1});
-    }
-    if (lines.empty())
-        Fail("the CSV input holds no survey lines");
+        progress.LinesRead(rowsRead);
+    });
+    const std::vector<SurveyLine>& lines = csv.lines;
+    long rowsWarned = 0;
+    for (const CsvPlanRow& row : csv.rows)
+        rowsWarned += !row.warnings.empty();
 
-    progress.LinesRead(static_cast<long>(rows.size()));
+    progress.LinesRead(static_cast<long>(csv.rows.size()));
     const MountingChoice plan = FindBestMounting(rules.sensor, lines, [&](double share) {
         CheckInterrupt();
         progress.Searched(share);
@@ -217,7 +170,7 @@ int PlanCsv(const Options& options, const PlanRules& rules)
     out.Text() = table.HeaderWith({"heading", "signal_forward", "signal_reverse", "usable", "tilt", "rotation",
                                    "worst_signal", "margin", "warning"}) +
                  '\n';
-    for (const Row& row : rows) {
+    for (const CsvPlanRow& row : csv.rows) {
         LineSignal s{1, 1};
         for (std::size_t i = row.from; i < row.to; ++i) {
             const LineSignal piece = SignalOf(rules, plan.mounting, lines[i]);
@@ -233,7 +186,7 @@ int PlanCsv(const Options& options, const PlanRules& rules)
             table.NumberField("%g", plan.mounting.rotation),
             table.NumberField("%.10g", plan.worstSignal),
             table.NumberField("%.10g", margin),
-            row.warning,
+            WarningCell(row.warnings, separator),
         };
         out.Text() += row.text;
         for (const std::string& field : fields) {
@@ -244,13 +197,13 @@ int PlanCsv(const Options& options, const PlanRules& rules)
         out.Pass();
     }
     out.Flush();
-    ReportRowWarnings(rowsWarned, static_cast<long>(rows.size()));
+    ReportRowWarnings(rowsWarned, static_cast<long>(csv.rows.size()));
     std::fprintf(stderr, "tylo-plan: %zu line%s read; tilt %g deg, rotation %g deg; worst signal %.3f: %s\n",
-                 rows.size(), rows.size() == 1 ? "" : "s", plan.mounting.tilt, plan.mounting.rotation,
+                 csv.rows.size(), csv.rows.size() == 1 ? "" : "s", plan.mounting.tilt, plan.mounting.rotation,
                  plan.worstSignal, usable ? "usable" : "not usable");
     if (!usable) {
         PlanPoint centre;
-        PlanCentre(ends, centre);
+        PlanCentre(csv.ends, centre);
         std::vector<double> headings;
         for (const SurveyLine& line : lines)
             headings.push_back(line.heading);

@@ -306,3 +306,14 @@ std::string CsvField(const std::string& text, char separator)
     }
     return quoted + "\"";
 }
+
+std::string CsvTable::Text(int column) const
+{
+    if (column < 0 || static_cast<std::size_t>(column) >= m_row.fields.size())
+        return {};
+    const std::string& cell = m_row.fields[static_cast<std::size_t>(column)];
+    const std::size_t first = cell.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return cell.substr(first, cell.find_last_not_of(" \t") - first + 1);
+}

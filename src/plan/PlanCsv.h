@@ -98,6 +98,9 @@ public:
     // or the cell blank. A cell that is not a number fails. Where the
     // separator is ';' a comma between two digits is the decimal point.
     std::optional<double> Number(int column, const char* name) const;
+    // The text in a column of the row, blanks around it removed; "" when
+    // the column is absent.
+    std::string Text(int column) const;
     // As Number; a blank cell fails.
     double Required(int column, const char* name) const;
 

@@ -5,7 +5,7 @@
 // (plan/*Command.cpp) on top of the shared options, CSV, JSON and warning
 // helpers.
 //
-// The picture commands (map, diagram, and azimuths' rose) draw with Qt's GUI
+// The picture commands (map, diagram, sheet and azimuths' rose) draw with Qt's GUI
 // layer and live in a program of their own, tylo-plan-draw, that this one runs for them: loading
 // Qt would cost the other commands most of their time.
 
@@ -41,6 +41,14 @@ const char kUsage[] =
     "                    [--tilt DEG --rotation DEG [--min-angle DEG]] [--year YEAR]\n"
     "                    [--model FILE] [--solutions FILE] --out FILE.png|FILE.pdf\n"
     "                    [--size WxH]\n"
+    "  tylo-plan sheet --lon DEG --lat DEG --heading DEG [--heading DEG ...]\n"
+    "                  --sensor Generic|Orlan [--min-angle DEG] [--year YEAR]\n"
+    "                  [--model FILE] --out FILE.pdf [--paper a4|letter]\n"
+    "  tylo-plan sheet --csv --sensor Generic|Orlan [--min-angle DEG] [--year YEAR]\n"
+    "                  [--model FILE] --out FILE.pdf [--paper a4|letter] < lines.csv\n"
+    "  tylo-plan sheet --lines FILE --sensor Generic|Orlan [--layer NAME] [--crs CRS]\n"
+    "                  [--min-angle DEG] [--year YEAR] [--model FILE] --out FILE.pdf\n"
+    "                  [--paper a4|letter]\n"
     "  tylo-plan map --element inclination|total|declination [--year YEAR]\n"
     "                [--size WxH] [--model FILE] --out FILE.png|FILE.pdf\n"
     "  tylo-plan --help | --version\n"
@@ -76,6 +84,17 @@ const char kUsage[] =
     "        the worse, down to white, magnetic north in blue; a PNG of 800 x 1000\n"
     "        pixels (or --size), or one A4 page as a PDF. The usable azimuths are\n"
     "        summed up on standard error.\n"
+    "sheet   the crew's mounting sheet: one page of PDF (A4, or --paper letter)\n"
+    "        with plan's answer for the same lines (a site's headings, CSV lines,\n"
+    "        or with --lines a GIS file's, each feature a line of the sheet), in\n"
+    "        the same numbers: the date and the model, the site or the plan's\n"
+    "        centre, where the field is taken, the field and the total field a\n"
+    "        calibrated sensor should read there, the mounting as it is to be set,\n"
+    "        usable or not in words, the sensor seen from the side and from\n"
+    "        behind, the active-zone diagram of the first line with a spoke for\n"
+    "        each line direction, the rose of the headings turned together, the lines worst\n"
+    "        first and the warnings. Exit code 3 when the mounting is not usable:\n"
+    "        the sheet is written and says so.\n"
     "map     a world map of the element (Miller projection, contours from the\n"
     "        model, the magnetic equator in red) as a PNG or a one-page PDF, by\n"
     "        default 436x284 pixels as the window program shows it; a larger\n"
@@ -110,17 +129,18 @@ const char kUsage[] =
     "              usable when the field stays that far from the sensor axis and\n"
     "              from the plane across it both ways, a signal of\n"
     "              sin(2 x min-angle).\n"
-    "--lines       plan: the survey plan in a GIS file (see below).\n"
-    "--layer       plan --lines: the layer to read; default: the first that holds\n"
-    "              a line.\n"
-    "--crs         plan --lines: the coordinate reference system of a file that\n"
-    "              names none (a shapefile without its .prj, a CSV), as PROJ reads\n"
-    "              it: EPSG:32635, WKT or a PROJ string.\n"
-    "--out         map, diagram, azimuths: the picture; plan --lines: the plan\n"
-    "              written back. A new file, or a regular file, replaced only once\n"
-    "              the whole file is written (else it stays as it was). A symbolic\n"
-    "              link, a device or a FIFO is refused (exit 1), neither written\n"
-    "              through nor replaced: name the file itself.\n"
+    "--lines       plan, sheet: the survey plan in a GIS file (see below).\n"
+    "--layer       plan and sheet --lines: the layer to read; default: the first\n"
+    "              that holds a line.\n"
+    "--crs         plan and sheet --lines: the coordinate reference system of a\n"
+    "              file that names none (a shapefile without its .prj, a CSV), as\n"
+    "              PROJ reads it: EPSG:32635, WKT or a PROJ string.\n"
+    "--out         map, diagram, azimuths: the picture; sheet: the PDF; plan\n"
+    "              --lines: the plan written back. A new file, or a regular file,\n"
+    "              replaced only once the whole file is written (else it stays as\n"
+    "              it was). A symbolic link, a device or a FIFO is refused (exit\n"
+    "              1), neither written through nor replaced: name the file itself.\n"
+    "--paper       sheet: a4 (the default) or letter.\n"
     "--help        this text; --version: the version and the release's date.\n"
     "\n"
     "plan's output (text, or --json with these keys): declination, inclination,\n"
@@ -191,21 +211,36 @@ const char kUsage[] =
     "where there is a mounting: solve and diagram when the table has none for\n"
     "the line or marks its mounting not usable, diagram --tilt --rotation when\n"
     "the line's signal either way is below sin(2 x min-angle), plan when no\n"
-    "mounting keeps every line usable, azimuths when no azimuth is; 130 (plan)\n"
-    "stopped by Ctrl-C, nothing more written.\n"
+    "mounting keeps every line usable (sheet too, its page still written),\n"
+    "azimuths when no azimuth is; 130 (plan) stopped by Ctrl-C, nothing more\n"
+    "written.\n"
     "\n"
     "Examples:\n"
     "  tylo-plan field --lon -122.4 --lat 37.8 --json\n"
     "  tylo-plan plan --lon 11.6 --lat 48.1 --sensor Generic --heading 0 --heading 90\n"
     "  tylo-plan plan --csv --sensor Orlan < lines.csv > plan.csv\n"
     "  tylo-plan plan --lines survey.gpkg --sensor Generic --out checked.gpkg\n"
-    "  tylo-plan azimuths --lon 78 --lat 10 --sensor Orlan --ties --out rose.png\n";
+    "  tylo-plan azimuths --lon 78 --lat 10 --sensor Orlan --ties --out rose.png\n"
+    "  tylo-plan sheet --lines survey.gpkg --sensor Generic --out sheet.pdf\n";
 
 // map, diagram and the rose: tylo-plan-draw beside this program, with the same
 // arguments, input and output.
 int RunDrawingCommand(int, char** argv)
 {
     RunHelperProgram("tylo-plan-draw", argv);
+}
+
+// sheet: a page, drawn by tylo-plan-draw; of a plan in a GIS file, by
+// tylo-plan-gis, which reads the file.
+int RunSheet(int argc, char** argv)
+{
+    for (int i = 2; i < argc; ++i)
+        for (const char* option : {"--lines", "--layer", "--crs"}) {
+            const std::size_t length = std::strlen(option);
+            if (std::strncmp(argv[i], option, length) == 0 && (argv[i][length] == '\0' || argv[i][length] == '='))
+                RunHelperProgram("tylo-plan-gis", argv);
+        }
+    return RunDrawingCommand(argc, argv);
 }
 
 // azimuths: its rose is a picture (--out), drawn by tylo-plan-draw; its
@@ -229,5 +264,6 @@ int main(int argc, char** argv)
                        {"plan", RunPlanCommand},
                        {"azimuths", RunAzimuths},
                        {"map", RunDrawingCommand},
-                       {"diagram", RunDrawingCommand}});
+                       {"diagram", RunDrawingCommand},
+                       {"sheet", RunSheet}});
 }

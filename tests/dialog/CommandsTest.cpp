@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -258,14 +260,15 @@ TEST_F(CommandsTest, AboutBoxFromF1AndTheContextMenu)
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(dialog->isVisible()) << "OK closes only the about box";
 
-    // A right click on the dialog's own surface offers the about item and the
-    // opening of a plan.
+    // A right click on the dialog's own surface offers the about item, the
+    // mounting sheet and the opening of a plan.
     QTimer::singleShot(0, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
-        ASSERT_EQ(menu->actions().size(), 2);
+        ASSERT_EQ(menu->actions().size(), 3);
         EXPECT_EQ(menu->actions().first()->text(), "&About tylo...");
-        EXPECT_EQ(menu->actions().last()->text(), "&Open survey plan...");
+        EXPECT_EQ(menu->actions().at(1)->text(), "Mounting &sheet...");
+        EXPECT_EQ(menu->actions().at(2)->text(), "&Open survey plan...");
         QTimer::singleShot(0, checkAndClose);
         menu->actions().first()->trigger();
         menu->close();
@@ -274,6 +277,49 @@ TEST_F(CommandsTest, AboutBoxFromF1AndTheContextMenu)
     QContextMenuEvent event(QContextMenuEvent::Mouse, free, dialog->mapToGlobal(free));
     QApplication::sendEvent(dialog.get(), &event);
     EXPECT_EQ(shown, 2);
+}
+
+// The sheet of the inputs as they stand, through the print dialog: a PDF
+// file chosen there holds the angles as entered, and a file that cannot be
+// written is said so, with nothing left behind.
+TEST_F(CommandsTest, MountingSheetPrintsTheCurrentInputs)
+{
+    auto dialog = Open();
+    Combo(*dialog, CTyloDlg::IDC_SENSOR_TYPE)->setCurrentIndex(0);
+    Type(Edit(*dialog, CTyloDlg::IDC_HEADING), "30");
+    Type(Edit(*dialog, CTyloDlg::IDC_TILT), "20");
+    Type(Edit(*dialog, CTyloDlg::IDC_ROTATION), "-10");
+    QAction* sheet = nullptr;
+    for (QAction* action : dialog->actions())
+        if (action->text() == "Mounting &sheet...")
+            sheet = action;
+    ASSERT_NE(sheet, nullptr);
+
+    for (const char* name : {"sheet.pdf", "no-such-folder/sheet.pdf"}) {
+        const QString pdf = QString::fromStdString(TempPath(name));
+        SetPrintDialogFunction([&](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        m_boxes.clear();
+        sheet->trigger();
+        if (std::string(name) == "sheet.pdf") {
+            EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+            ASSERT_TRUE(QFile::exists(pdf));
+            QProcess text;
+            text.start("pdftotext", {"-layout", pdf, "-"});
+            if (!text.waitForFinished(20000) || text.exitCode() != 0)
+                GTEST_SKIP() << "no pdftotext to read the sheet";
+            const QString words = QString::fromUtf8(text.readAllStandardOutput());
+            for (const char* expected : {"Mounting sheet", "Generic sensor", "+20.0\u00b0", "-10.0\u00b0", "30.00\u00b0"})
+                EXPECT_TRUE(words.contains(QString::fromUtf8(expected))) << expected << "\n" << words.toStdString();
+        } else {
+            EXPECT_FALSE(QFile::exists(pdf));
+            ASSERT_EQ(m_boxes.size(), 1);
+            EXPECT_EQ(m_boxes.front(), QStringLiteral("Cannot print to %1.").arg(pdf));
+        }
+    }
 }
 
 TEST_F(CommandsTest, CopyAfterStartOverCopiesTheSensorTheViewNeverShowed)

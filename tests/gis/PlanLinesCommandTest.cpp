@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <poll.h>
 #include <pty.h>
 #include <random>
@@ -448,4 +449,46 @@ TEST(PlanLinesCommand, CtrlCWhileSearchingEndsAtOnceAndWritesNothing)
     ASSERT_GE(shown.size(), 4u);
     EXPECT_EQ(shown.substr(shown.size() - 4), "\r\033[K") << shown;
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"world.gpkg"});
+}
+
+// The sheet of the same GeoPackage: every feature a row with plan --lines's
+// signals both ways, the mounting, worst signal, margin and the field at
+// the plan's centre, read back from the PDF as text.
+TEST(PlanLinesCommand, TheSheetOfAPlanFileCarriesPlansNumbers)
+{
+    TempFolder folder;
+    WritePlan(folder / "survey.gpkg");
+    const PlanRun plan = RunPlan(Args(folder / "survey.gpkg", {"--json"}));
+    ASSERT_EQ(plan.exitCode, 0) << plan.err;
+    const Json json = ParseJson(plan);
+    const std::string pdf = folder / "sheet.pdf";
+    const PlanRun sheet = RunPlan({"sheet", "--lines", folder / "survey.gpkg", "--sensor", "Generic", "--year",
+                                   "2026.5", "--model", kModel, "--out", pdf});
+    ASSERT_EQ(sheet.exitCode, 0) << sheet.err;
+    std::string text;
+    if (std::FILE* p = popen(("pdftotext -layout '" + pdf + "' -").c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;)
+            text.append(buffer, n);
+        if (pclose(p) != 0)
+            GTEST_SKIP() << "no pdftotext to read the sheet";
+    }
+    const auto degrees = [](const char* format, double value) { return FormatC(format, value) + "\u00b0"; };
+    for (const std::string& number :
+         {degrees("%.2f", json["declination"]), degrees("%.2f", json["inclination"]),
+          FormatC("%.0f nT", json["total_field"].get<double>()), degrees("%+.1f", json["tilt"]),
+          degrees("%+.1f", json["rotation"]), FormatC("%.3f", json["worst_signal"].get<double>()),
+          degrees("%.1f", json["margin"]), std::string("Plan survey.gpkg, 3 lines")})
+        EXPECT_NE(text.find(number), std::string::npos) << number << "\n" << text;
+    for (const auto& feature : json["features"]) {
+        const std::string row[] = {feature["name"].get<std::string>(),
+                                   FormatC("%.3f", feature["sig_fwd"].get<double>()),
+                                   FormatC("%.3f", feature["sig_rev"].get<double>()),
+                                   feature["usable"] == 1 ? "yes" : "NO"};
+        bool found = false;
+        for (const std::string& line : Lines(text))
+            found = found || (line.rfind(row[0] + " ", 0) == 0 && line.find(row[1]) != std::string::npos &&
+                              line.find(row[2]) != std::string::npos && line.find(row[3]) != std::string::npos);
+        EXPECT_TRUE(found) << row[0] << " " << row[1] << " " << row[2] << "\n" << text;
+    }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <limits>
 
 TEST(ModelYear, FollowsTheClockUpTo2029)
 {
@@ -61,4 +62,30 @@ TEST(ModelYear, SystemClockGivesTheLocalYearAndMonth)
     const bool asAfter = today.year == after.year && today.month == after.month;
     EXPECT_TRUE(asBefore || asAfter) << today.year << "-" << today.month << ", the calendar says " << before.year
                                      << "-" << before.month;
+}
+
+// The date a crew reads for a decimal year: a month's start as the program
+// takes dates (ModelYearOf) is that month; any other the day it falls in,
+// the year's own days counted (a leap year's 366).
+TEST(ModelYear, CalendarDateOfADecimalYear)
+{
+    bool warn = false;
+    const struct
+    {
+        double year;
+        const char* text;
+    } cases[] = {
+        {ModelYearOf({2026, 12}, warn), "December 2026"},
+        {ModelYearOf({2027, 1}, warn), "January 2027"},
+        {ModelYearOf({2028, 3}, warn), "March 2028"},
+        {2027.5, "July 2027"},
+        {2027.0 + 59.5 / 365, "1 March 2027"},
+        {2028.0 + 59.5 / 366, "29 February 2028"},
+        {2026.0 + 364.9 / 365, "31 December 2026"},
+        {2026.0 + 0.2 / 365, "1 January 2026"},
+        {0.5, ""},
+        {std::numeric_limits<double>::infinity(), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CalendarDateText(c.year), c.text) << c.year;
 }

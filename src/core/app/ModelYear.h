@@ -22,6 +22,13 @@ extern const char kModelYearWarning[];
 // is set: the program then tells the user kModelYearWarning.
 double ModelYearOf(const LocalDate& date, bool& warn);
 
+// The calendar date of a decimal year as a crew reads it. The program takes
+// dates by the month (ModelYearOf: a month's start is its year plus a whole
+// twelfth), so such a year is written as its month, "December 2026"; any
+// other as the day it falls on, counting the year's own days as the model
+// counts time, "13 December 2026". "" for a year outside 1..9999.
+std::string CalendarDateText(double decimalYear);
+
 // Fills programFolder (FolderOfPath of exePath, core/platform/Platform.h),
 // settings.modelYear (ModelYearOf the date the clock gives) and
 // settings.modelYearText.

@@ -9,10 +9,13 @@
 #include "core/common/NumberText.h"
 #include "core/common/Trace.h"
 #include "core/field/Field.h"
+#include "core/field/FieldEvaluator.h"
+#include "core/maps/MountingSheet.h"
 #include "core/platform/Platform.h"
 #include "core/solutions/Recommendation.h"
 #include "core/solutions/Sensor.h"
 #include "draw/common/SingleByteText.h"
+#include "draw/sheet/DrawMountingSheet.h"
 #include "gui/browser/BrowserWindow.h"
 #include "gui/dialog/AboutDlg.h"
 #include "gui/dialog/TabControl.h"
@@ -28,6 +31,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -360,6 +364,7 @@ namespace {
 const char kManualFailed[] = "Failed to start Acrobat Reader. Please check:\n\t1. Acrobat Reader is "
                              "installed.\n\t2. File tylo.pdf exists.";
 const char kAboutItem[] = "&About tylo..."; // string 101
+const char kSheetItem[] = "Mounting &sheet...";
 } // namespace
 
 void CTyloDlg::CreateCommands()
@@ -370,6 +375,9 @@ void CTyloDlg::CreateCommands()
     about->setShortcut(QKeySequence::HelpContents);
     connect(about, &QAction::triggered, this, &CTyloDlg::OnAbout);
     addAction(about);
+    auto* sheet = new QAction(QString::fromLatin1(kSheetItem), this);
+    connect(sheet, &QAction::triggered, this, &CTyloDlg::OnMountingSheet);
+    addAction(sheet);
     auto* open = new QAction(QStringLiteral("&Open survey plan..."), this);
     open->setShortcut(QKeySequence::Open);
     connect(open, &QAction::triggered, this, [this] {
@@ -394,6 +402,53 @@ void CTyloDlg::OnAbout()
 {
     CAboutDlg about(this);
     about.exec();
+}
+
+void CTyloDlg::OnMountingSheet()
+{
+    ReadInputs();
+    const double lon = SignedDegrees(longitude, west), lat = SignedDegrees(latitude, south);
+    // The model as the window's field comes from it: WMM.COF in the current
+    // folder, as it is now.
+    MagneticModel model;
+    std::string why;
+    if (!LoadMagneticModel(kCoefficientFileName, model, &why)) {
+        const QString folder = QDir::toNativeSeparators(QDir::currentPath());
+        WarningBox(this, FormatC("Failed to load file \"%s\" from folder \"%s\" (%s), so no mounting sheet "
+                                 "was made",
+                                 kCoefficientFileName, ToSingleByte(folder).c_str(), why.c_str()));
+        return;
+    }
+    const GeomagneticElements field = EvaluateMagneticModel(model, m_modelYear, lon, lat, 0.0);
+    if (!FiniteField(field)) {
+        WarningBox(this, "The field cannot be computed for this site and date, so no mounting sheet was made");
+        return;
+    }
+    SheetPlan plan;
+    plan.year = m_modelYear;
+    plan.model = &model;
+    plan.longitude = lon;
+    plan.latitude = lat;
+    plan.sensorType = sensorType;
+    plan.field = field;
+    plan.mounting = {tilt, rotation};
+    plan.lines.push_back({"", heading, {{field.declination, field.inclination, heading}}});
+    for (const ModelWarning& w : ModelWarnings(model, m_modelYear, 0.0, field.H))
+        plan.warnings.push_back(w.text);
+    const MountingSheet sheet = MakeMountingSheet(plan);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("TYLO"));
+    if (!RunPrintDialog(printer, this))
+        return;
+    const bool printed = PrintDocument(printer, [&](QPainter& painter) {
+        DrawMountingSheet(painter, QRectF(0, 0, printer.width(), printer.height()), sheet);
+    });
+    if (!printed) {
+        const QString where =
+            printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+        ShowMessage(this, ToSingleByte(QStringLiteral("Cannot print to %1.").arg(where)), true);
+    }
 }
 
 // ---- The workflow

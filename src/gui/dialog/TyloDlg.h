@@ -156,6 +156,8 @@ public:
     // The about box, modal; from the dialog's context menu and F1 (the
     // window manager owns the system menu).
     void OnAbout();
+    // The crew's mounting sheet of the current inputs, printed or made a PDF.
+    void OnMountingSheet();
 
 private:
     // Template 102's controls, laid out from dialog units (TyloDlgLayout.cpp),

@@ -13,5 +13,6 @@ const char kUsage[] = "tylo-plan-draw runs tylo-plan's picture commands for it; 
 
 int main(int argc, char** argv)
 {
-    return RunProgram(argc, argv, kUsage, {{"map", RunMapCommand}, {"diagram", RunDiagramCommand}, {"azimuths", RunAzimuthRoseCommand}});
+    return RunProgram(argc, argv, kUsage, {{"map", RunMapCommand}, {"diagram", RunDiagramCommand}, {"azimuths", RunAzimuthRoseCommand},
+                                              {"sheet", RunSheetCommand}});
 }

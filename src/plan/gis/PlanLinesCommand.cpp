@@ -11,6 +11,7 @@
 #include "gis/PlanLines.h"
 #include "gis/PlanSurvey.h"
 #include "gis/PlanWriter.h"
+#include "plan/gis/PlanFile.h"
 #include "plan/Commands.h"
 #include "plan/PlanAzimuths.h"
 #include "plan/PlanField.h"
@@ -41,43 +42,6 @@ std::string BriefText(const std::vector<ModelWarning>& warnings)
     for (const ModelWarning& w : warnings)
         text += (text.empty() ? "" : "; ") + w.brief;
     return text;
-}
-
-// The segment a feature's heading is given for: its longest.
-const PlanSegment* LongestSegment(const PlanFeature& feature)
-{
-    const PlanSegment* longest = nullptr;
-    for (const PlanSegment& segment : feature.segments)
-        if (!longest || segment.middle.length > longest->middle.length)
-            longest = &segment;
-    return longest;
-}
-
-PlanLines ReadLines(const Options& options, const std::string& path, Progress& progress)
-{
-    PlanReadOptions read;
-    read.layer = options.Text("--layer").value_or("");
-    read.crs = options.Text("--crs").value_or("");
-    PlanLines plan;
-    PlanReadError error;
-    std::vector<std::string> warnings;
-    const bool ok = ReadPlanLines(path, read, plan, error, &warnings, [&](long lines) {
-        CheckInterrupt();
-        progress.LinesRead(lines);
-    });
-    progress.Clear();
-    for (const std::string& w : warnings)
-        std::fprintf(stderr, "tylo-plan: warning: %s: %s\n", path.c_str(), w.c_str());
-    if (ok)
-        return plan;
-    switch (error.failure) {
-    case PlanReadFailure::NoCrs:
-        Fail(path + " has no coordinate reference system; name it with --crs");
-    case PlanReadFailure::CrsDiffers:
-        Fail(path + ": " + error.message + "; leave out --crs, which is for a file without one");
-    default:
-        Fail(path + ": " + error.message);
-    }
 }
 
 } // namespace

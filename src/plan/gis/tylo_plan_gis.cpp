@@ -8,11 +8,16 @@
 
 namespace {
 
-const char kUsage[] = "tylo-plan-gis runs tylo-plan plan --lines for it; see tylo-plan --help.\n";
+const char kUsage[] = "tylo-plan-gis runs tylo-plan plan --lines and sheet --lines for it; see tylo-plan --help.\n";
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return RunProgram(argc, argv, kUsage, {{"plan", RunPlanLinesCommand}});
+    return RunProgram(argc, argv, kUsage,
+                      {{"plan", RunPlanLinesCommand},
+#if TYLO_PLAN_GIS_SHEET
+                       {"sheet", RunSheetLinesCommand},
+#endif
+                      });
 }
