@@ -365,6 +365,15 @@ std::string FeatureName(const PlanFeature& feature)
                                 : "\"" + feature.name + "\" (fid " + std::to_string(feature.fid) + ")";
 }
 
+const PlanSegment* LongestSegment(const PlanFeature& feature)
+{
+    const PlanSegment* longest = nullptr;
+    for (const PlanSegment& segment : feature.segments)
+        if (!longest || segment.middle.length > longest->middle.length)
+            longest = &segment;
+    return longest;
+}
+
 std::size_t LineCount(const PlanLines& plan)
 {
     return static_cast<std::size_t>(std::count_if(plan.features.begin(), plan.features.end(), [](const PlanFeature& f) {

@@ -121,6 +121,10 @@ std::string FeatureName(const PlanFeature& feature);
 // Features that are lines with at least one segment.
 std::size_t LineCount(const PlanLines& plan);
 
+// The segment a feature's heading is given for: its longest; nullptr for a
+// feature without segments.
+const PlanSegment* LongestSegment(const PlanFeature& feature);
+
 // Every survey line of the plan: the pieces of every segment, feature after
 // feature, in the order of PlanSurvey's lines (gis/PlanSurvey.h).
 std::vector<LineMidpoint> PlanPieces(const PlanLines& plan);

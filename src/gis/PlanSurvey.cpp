@@ -99,6 +99,23 @@ PlanRecommendation RecommendPlanMounting(const PlanLines& plan, const PlanSurvey
     return recommendation;
 }
 
+std::vector<SheetPlanLine> SheetLinesOf(const PlanLines& plan, const PlanSurvey& survey)
+{
+    std::vector<SheetPlanLine> lines;
+    for (std::size_t k = 0; k < plan.features.size(); ++k) {
+        const PlanSegment* longest = LongestSegment(plan.features[k]);
+        if (!longest)
+            continue;
+        const std::size_t from = survey.featureStart[k], to = survey.featureStart[k + 1];
+        const std::string& name = plan.features[k].name;
+        lines.push_back({name.empty() ? "fid " + std::to_string(plan.features[k].fid) : name,
+                         longest->middle.heading,
+                         std::vector<SurveyLine>(survey.lines.begin() + static_cast<std::ptrdiff_t>(from),
+                                                 survey.lines.begin() + static_cast<std::ptrdiff_t>(to))});
+    }
+    return lines;
+}
+
 std::string PlanRecommendationNote(const PlanLines& plan, const PlanRecommendation& recommendation)
 {
     const PlanVerdict& verdict = recommendation.verdict;

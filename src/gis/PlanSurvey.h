@@ -6,6 +6,7 @@
 // window: these are the sig_fwd and sig_rev a plan file is written with.
 
 #include "core/field/ModelWarnings.h"
+#include "core/maps/MountingSheet.h"
 #include "core/field/wmmlib/geomagnetismlibrary.h"
 #include "core/solutions/MountingSearch.h"
 #include "gis/PlanLines.h"
@@ -80,6 +81,12 @@ struct PlanRecommendation
 // @param survey SurveyOf(plan), with at least one line
 PlanRecommendation RecommendPlanMounting(const PlanLines& plan, const PlanSurvey& survey, int sensorType,
                                          double usableSignal, const SearchProgress& progress = {});
+
+// The plan's lines as the mounting sheet lists them: one for each feature
+// with a segment, by its name (or "fid N"), the heading of its longest
+// segment and every piece of it as the survey met it. The sheet of
+// tylo-plan sheet --lines and of the window with a plan open.
+std::vector<SheetPlanLine> SheetLinesOf(const PlanLines& plan, const PlanSurvey& survey);
 
 // The recommendation in a sentence for the window's instruction box:
 // "Plan of 12 lines: worst line "T3" (fid 3), forward 0.812, reverse 0.790;

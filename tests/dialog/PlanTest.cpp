@@ -14,6 +14,9 @@
 #include <GeographicLib/UTMUPS.hpp>
 #include <QLabel>
 #include <QMimeData>
+#include <QPageSize>
+#include <QPrinter>
+#include <QProcess>
 #include <QUrl>
 
 #include <algorithm>
@@ -277,4 +280,43 @@ TEST_F(PlanTest, TheApplicationOpensThePlanItWasGivenOnceTheDialogShows)
     unsetenv("TYLO_SHARED_DATA_DIR");
     EXPECT_EQ(opened, m_folder / "blocks.gpkg");
     EXPECT_EQ(access((m_folder / "Brontel/tylo/tylo.ini").c_str(), F_OK), 0);
+}
+
+TEST_F(PlanTest, TheMountingSheetOfAnOpenPlanIsTheSheetOfTyloPlanForTheSameFile)
+{
+    auto dialog = OpenAtTallinn();
+    ASSERT_TRUE(dialog->OpenPlan(m_folder / "blocks.gpkg"));
+    QTest::mouseClick(dialog->GetDlgItem(CTyloDlg::IDOK), Qt::LeftButton);
+    QAction* sheet = nullptr;
+    for (QAction* action : dialog->actions())
+        if (action->text() == "Mounting &sheet...")
+            sheet = action;
+    ASSERT_NE(sheet, nullptr);
+    const std::string windowPdf = m_folder / "window.pdf", planPdf = m_folder / "plan.pdf";
+    SetPrintDialogFunction([&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(windowPdf));
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        return true;
+    });
+    m_boxes.clear();
+    sheet->trigger();
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+
+    const PlanRun run = RunPlan({"sheet", "--lines", m_folder / "blocks.gpkg", "--sensor", "Generic", "--year",
+                                 FormatC("%.10g", dialog->m_modelYear), "--out", planPdf});
+    ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 3) << run.err;
+    const auto text = [](const std::string& pdf) {
+        QProcess process;
+        process.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+        process.waitForFinished(20000);
+        // The printer's page and tylo-plan's differ by a margin: the words
+        // and numbers count, not the spaces between them.
+        return QString::fromUtf8(process.readAllStandardOutput()).simplified().toStdString();
+    };
+    const std::string fromWindow = text(windowPdf), fromPlan = text(planPdf);
+    if (fromPlan.empty())
+        GTEST_SKIP() << "no pdftotext to read the sheets";
+    EXPECT_NE(fromWindow.find("Plan blocks.gpkg, 7 lines"), std::string::npos) << fromWindow;
+    EXPECT_EQ(fromWindow, fromPlan);
 }

@@ -16,6 +16,7 @@
 #include "core/solutions/Sensor.h"
 #include "draw/common/SingleByteText.h"
 #include "draw/sheet/DrawMountingSheet.h"
+#include "gis/PlanSurvey.h"
 #include "gui/browser/BrowserWindow.h"
 #include "gui/dialog/AboutDlg.h"
 #include "gui/dialog/TabControl.h"
@@ -432,9 +433,31 @@ void CTyloDlg::OnMountingSheet()
     plan.sensorType = sensorType;
     plan.field = field;
     plan.mounting = {tilt, rotation};
-    plan.lines.push_back({"", heading, {{field.declination, field.inclination, heading}}});
-    for (const ModelWarning& w : ModelWarnings(model, m_modelYear, 0.0, field.H))
-        plan.warnings.push_back(w.text);
+    if (m_plan) {
+        // The open plan's lines, each with the field where it lies, as
+        // tylo-plan sheet --lines lists them; the site is the plan's centre.
+        PlanSurvey survey;
+        if (!SurveyOf(m_plan->lines, model, m_modelYear, survey, &why)) {
+            WarningBox(this, "No mounting sheet was made for the plan: " + why);
+            return;
+        }
+        // At the plan's own centre, not the edits' rounding of it.
+        PlanPoint centre;
+        if (CentreOf(m_plan->lines, centre)) {
+            plan.longitude = centre.longitude;
+            plan.latitude = centre.latitude;
+            plan.field = EvaluateMagneticModel(model, m_modelYear, centre.longitude, centre.latitude, 0.0);
+        }
+        const std::size_t slash = m_plan->path.find_last_of('/');
+        plan.planName = slash == std::string::npos ? m_plan->path : m_plan->path.substr(slash + 1);
+        plan.lines = SheetLinesOf(m_plan->lines, survey);
+        for (const ModelWarning& w : survey.warnings)
+            plan.warnings.push_back(w.text);
+    } else {
+        plan.lines.push_back({"", heading, {{field.declination, field.inclination, heading}}});
+        for (const ModelWarning& w : ModelWarnings(model, m_modelYear, 0.0, field.H))
+            plan.warnings.push_back(w.text);
+    }
     const MountingSheet sheet = MakeMountingSheet(plan);
 
     QPrinter printer(QPrinter::HighResolution);

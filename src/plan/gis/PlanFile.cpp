@@ -2,15 +2,6 @@
 
 #include <cstdio>
 
-const PlanSegment* LongestSegment(const PlanFeature& feature)
-{
-    const PlanSegment* longest = nullptr;
-    for (const PlanSegment& segment : feature.segments)
-        if (!longest || segment.middle.length > longest->middle.length)
-            longest = &segment;
-    return longest;
-}
-
 PlanLines ReadLines(const Options& options, const std::string& path, Progress& progress)
 {
     PlanReadOptions read;

@@ -14,7 +14,3 @@
 // Ctrl-C (CheckInterrupt); its warnings go to standard error, a file that
 // gives no plan fails as a bad argument naming it.
 PlanLines ReadLines(const Options& options, const std::string& path, Progress& progress);
-
-// The segment a feature's heading is given for: its longest; nullptr for a
-// feature without segments.
-const PlanSegment* LongestSegment(const PlanFeature& feature);

@@ -60,17 +60,7 @@ int RunSheetLinesCommand(int argc, char** argv)
     sheet.longitude = centre.longitude;
     sheet.latitude = centre.latitude;
     sheet.field = FieldAt(model, sheet.year, centre.longitude, centre.latitude, 0.0);
-    for (std::size_t k = 0; k < plan.features.size(); ++k) {
-        const PlanSegment* longest = LongestSegment(plan.features[k]);
-        if (!longest)
-            continue;
-        const std::size_t from = survey.featureStart[k], to = survey.featureStart[k + 1];
-        const std::string& name = plan.features[k].name;
-        sheet.lines.push_back({name.empty() ? "fid " + std::to_string(plan.features[k].fid) : name,
-                               longest->middle.heading,
-                               std::vector<SurveyLine>(survey.lines.begin() + static_cast<std::ptrdiff_t>(from),
-                                                       survey.lines.begin() + static_cast<std::ptrdiff_t>(to))});
-    }
+    sheet.lines = SheetLinesOf(plan, survey);
     sheet.mounting = FindBestMounting(sheet.sensorType, survey.lines, [&](double share) {
                          CheckInterrupt();
                          progress.Searched(share);
