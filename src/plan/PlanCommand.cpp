@@ -7,9 +7,11 @@
 
 #include "core/common/InputLimits.h"
 #include "core/common/NumberText.h"
+#include "core/field/FieldUncertainty.h"
 #include "core/maps/Geodesy.h"
 #include "core/maps/PlanCentre.h"
 #include "core/solutions/MountingSearch.h"
+#include "core/solutions/PlatformAttitude.h"
 #include "core/solutions/Recommendation.h"
 #include "core/solutions/Sensor.h"
 #include "core/solutions/SignalModel.h"
@@ -35,13 +37,56 @@ struct PlanRules
     int sensor = kGenericSensor;
     double minAngle = 15;    // MinAngleOption
     double usableSignal = 0; // UsableSignal(minAngle)
+    MountingLattice lattice; // LatticeOptions: the mount's steps, the platform's attitudes
+    bool stepped = false;    // --step given
 };
 
+// A line's signal both ways, the lowest over the platform's attitudes.
 LineSignal SignalOf(const PlanRules& rules, const Mounting& m, const SurveyLine& line)
 {
-    return SignalOnLine(line.declination, line.inclination, PolarAngle(rules.sensor, m.tilt), m.rotation,
-                        line.heading);
+    if (rules.lattice.attitude.Level())
+        return SignalOnLine(line.declination, line.inclination, PolarAngle(rules.sensor, m.tilt), m.rotation,
+                            line.heading);
+    return SignalOnLine(line.declination, line.inclination, SensorAxisOf(rules.sensor, m.tilt, m.rotation),
+                        line.heading, rules.lattice.attitude);
 }
+
+double WorstOf(const PlanRules& rules, const Mounting& m, const std::vector<SurveyLine>& lines)
+{
+    double worst = 1;
+    for (const SurveyLine& line : lines)
+        worst = std::min(worst, SignalOf(rules, m, line).Worst());
+    return worst;
+}
+
+// The best mounting on the free lattice over the same attitudes, to say what
+// the mount's steps cost.
+MountingChoice FreeMounting(const PlanRules& rules, const std::vector<SurveyLine>& lines,
+                            const SearchProgress& progress = {})
+{
+    MountingLattice free;
+    free.attitude = rules.lattice.attitude;
+    return FindBestMounting(rules.sensor, lines, free, progress);
+}
+
+std::string StepCostText(const PlanRules& rules, const MountingChoice& stepped, const MountingChoice& free)
+{
+    return FormatC("on %g-degree steps: worst signal %.3f against %.3f free (tilt %.1f deg, rotation %.1f deg), "
+                   "%.1f deg less margin",
+                   rules.lattice.step, stepped.worstSignal, free.worstSignal, free.mounting.tilt,
+                   free.mounting.rotation,
+                   SignalMargin(free.worstSignal, rules.minAngle) - SignalMargin(stepped.worstSignal, rules.minAngle));
+}
+
+// The warning when the margin is smaller than the model's uncertainty.
+std::string UncertaintyWarning(double margin, double uncertainty)
+{
+    return FormatC("the margin, %.2f deg, is smaller than the model's uncertainty at the site, %.2f deg "
+                   "(1 sigma): the real field may put the lines nearer the dead zones, or inside them",
+                   margin, uncertainty);
+}
+
+constexpr const char* kOverstatedNote = "the WMM2025 figures, which overstate this model's error";
 
 int PlanAtSite(const Options& options, const PlanRules& rules)
 {
@@ -61,16 +106,24 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
     std::vector<SurveyLine> lines;
     for (double h : headings)
         lines.push_back({e.declination, e.inclination, h});
-    const MountingChoice plan = FindBestMounting(rules.sensor, lines);
+    const MountingChoice plan = FindBestMounting(rules.sensor, lines, rules.lattice);
     const bool usable = plan.worstSignal >= rules.usableSignal;
     const double margin = SignalMargin(plan.worstSignal, rules.minAngle);
+    const MountingChoice free = rules.stepped ? FreeMounting(rules, lines) : plan;
+    const AttitudeBox& attitude = rules.lattice.attitude;
+    const auto uncertainty = FieldUncertainty(model.modelName, e.inclination, e.H);
+    std::vector<std::string> notes;
+    if (uncertainty && margin < uncertainty->angle) {
+        notes.push_back(UncertaintyWarning(margin, uncertainty->angle));
+        std::fprintf(stderr, "tylo-plan: warning: %s\n", notes.back().c_str());
+    }
 
     // What the table recommends for the first heading, over all the lines.
     const RecommendedMounting recommended =
         RecommendMounting(solutions, rules.sensor, ToFieldElements(e), headings.front());
     const bool found = recommended.found;
     const Mounting table{recommended.tilt, recommended.rotation};
-    const double tableWorst = found ? WorstSignal(rules.sensor, table, lines) : 0;
+    const double tableWorst = found ? WorstOf(rules, table, lines) : 0;
 
     if (options.Has("--json")) {
         Json out;
@@ -82,6 +135,28 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
         out["worst_signal"] = plan.worstSignal;
         out["usable"] = usable ? 1 : 0;
         out["margin"] = margin;
+        if (uncertainty) {
+            out["field_uncertainty"] = uncertainty->angle;
+            out["field_uncertainty_note"] = uncertainty->overstated ? Json(JsonText(kOverstatedNote)) : Json();
+        } else {
+            out["field_uncertainty"] = nullptr;
+            out["field_uncertainty_note"] = nullptr;
+        }
+        Json box;
+        box["pitch"] = {attitude.pitch.min, attitude.pitch.max};
+        box["roll"] = {attitude.roll.min, attitude.roll.max};
+        box["yaw"] = {attitude.yaw.min, attitude.yaw.max};
+        out["attitude"] = box;
+        if (rules.stepped) {
+            out["step"] = rules.lattice.step;
+            Json f;
+            f["tilt"] = free.mounting.tilt;
+            f["rotation"] = free.mounting.rotation;
+            f["worst_signal"] = free.worstSignal;
+            out["free"] = f;
+        } else {
+            out["step"] = nullptr;
+        }
         Json list = Json::array();
         for (const SurveyLine& line : lines) {
             const LineSignal s = SignalOf(rules, plan.mounting, line);
@@ -103,6 +178,8 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
             out["table"] = nullptr;
         }
         out["warnings"] = WarningsJson(warnings);
+        for (const std::string& note : notes)
+            out["warnings"].push_back(JsonText(note));
         PrintJson(out);
     } else {
         std::string text = FormatC("declination   %.2f deg\n"
@@ -115,6 +192,15 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
                                    "margin        %.1f deg\n",
                                    e.declination, e.inclination, e.F, plan.mounting.tilt, plan.mounting.rotation,
                                    plan.worstSignal, usable ? "yes" : "no", margin);
+        if (!attitude.Level())
+            text += FormatC("attitude      pitch %g..%g, roll %g..%g, yaw %g..%g deg\n", attitude.pitch.min,
+                            attitude.pitch.max, attitude.roll.min, attitude.roll.max, attitude.yaw.min,
+                            attitude.yaw.max);
+        if (rules.stepped)
+            text += "step          " + StepCostText(rules, plan, free) + "\n";
+        if (uncertainty)
+            text += FormatC("uncertainty   %.2f deg (1 sigma%s%s)\n", uncertainty->angle,
+                            uncertainty->overstated ? ", " : "", uncertainty->overstated ? kOverstatedNote : "");
         text += found ? FormatC("table         tilt %g deg, rotation %g deg: worst signal %.3f\n", table.tilt,
                                 table.rotation, tableWorst)
                       : FormatC("table         no solution (%s)\n", recommended.label.c_str());
@@ -153,6 +239,7 @@ int PlanCsv(const Options& options, const PlanRules& rules)
         std::string warning; // the CSV cell
         double heading = 0;  // at the midpoint
         std::size_t from = 0, to = 0; // its pieces in lines
+        double uncertainty = -1;      // the largest over its pieces; < 0: none for the model
     };
     std::vector<Row> rows;
     FieldEvaluator field(model);
@@ -186,25 +273,35 @@ int PlanCsv(const Options& options, const PlanRules& rules)
             Fail(table.Where() + "the line passes within a metre of a geographic pole, where no heading is defined");
         std::vector<ModelWarning> warnings;
         const std::size_t from = lines.size();
+        double uncertainty = -1;
         for (const LineMidpoint& piece : pieces) {
             const GeomagneticElements e = FieldAt(field, year, piece.longitude, piece.latitude, 0.0, table.Line());
+            if (const auto u = FieldUncertainty(model.modelName, e.inclination, e.H))
+                uncertainty = std::max(uncertainty, u->angle);
             for (ModelWarning& w : ModelWarnings(model, year, 0.0, e.H))
                 if (std::none_of(warnings.begin(), warnings.end(), [&](const ModelWarning& k) { return k.kind == w.kind; }))
                     warnings.push_back(std::move(w));
             lines.push_back({e.declination, e.inclination, piece.heading});
         }
         rowsWarned += !warnings.empty();
-        rows.push_back({table.RowText(), WarningCell(warnings, table.Separator()), mid.heading, from, lines.size()});
+        rows.push_back(
+            {table.RowText(), WarningCell(warnings, table.Separator()), mid.heading, from, lines.size(), uncertainty});
         midpoints.push_back({mid.longitude, mid.latitude});
     }
     if (lines.empty())
         Fail("the CSV input holds no survey lines");
 
     progress.LinesRead(static_cast<long>(rows.size()));
-    const MountingChoice plan = FindBestMounting(rules.sensor, lines, [&](double share) {
+    const SearchProgress searched = [&](double share) {
         CheckInterrupt();
-        progress.Searched(share);
-    });
+        progress.Searched(rules.stepped ? share / 2 : share);
+    };
+    const MountingChoice plan = FindBestMounting(rules.sensor, lines, rules.lattice, searched);
+    const MountingChoice free = rules.stepped ? FreeMounting(rules, lines, [&](double share) {
+        CheckInterrupt();
+        progress.Searched(0.5 + share / 2);
+    })
+                                              : plan;
     // From here on the output is written whole (it takes moments), unless
     // Ctrl-C breaks off a write that waits.
     CheckInterrupt();
@@ -214,8 +311,9 @@ int PlanCsv(const Options& options, const PlanRules& rules)
     const char separator = table.Separator();
     OutputBuffer out;
     out.Text() = table.HeaderWith({"heading", "signal_forward", "signal_reverse", "usable", "tilt", "rotation",
-                                   "worst_signal", "margin", "warning"}) +
+                                   "worst_signal", "margin", "field_uncertainty", "warning"}) +
                  '\n';
+    long rowsUncertain = 0;
     for (const Row& row : rows) {
         LineSignal s{1, 1};
         for (std::size_t i = row.from; i < row.to; ++i) {
@@ -232,8 +330,10 @@ int PlanCsv(const Options& options, const PlanRules& rules)
             table.NumberField("%g", plan.mounting.rotation),
             table.NumberField("%.10g", plan.worstSignal),
             table.NumberField("%.10g", margin),
+            row.uncertainty < 0 ? std::string() : table.NumberField("%.10g", row.uncertainty),
             row.warning,
         };
+        rowsUncertain += row.uncertainty >= 0 && SignalMargin(s.Worst(), rules.minAngle) < row.uncertainty;
         out.Text() += row.text;
         for (const std::string& field : fields) {
             out.Text() += separator;
@@ -247,6 +347,16 @@ int PlanCsv(const Options& options, const PlanRules& rules)
     std::fprintf(stderr, "tylo-plan: %zu line%s read; tilt %g deg, rotation %g deg; worst signal %.3f: %s\n",
                  rows.size(), rows.size() == 1 ? "" : "s", plan.mounting.tilt, plan.mounting.rotation,
                  plan.worstSignal, usable ? "usable" : "not usable");
+    if (!rules.lattice.attitude.Level())
+        std::fprintf(stderr, "tylo-plan: over the attitudes %s (pitch,roll,yaw, deg)\n",
+                     AttitudeText(rules.lattice.attitude).c_str());
+    if (rules.stepped)
+        std::fprintf(stderr, "tylo-plan: %s\n", StepCostText(rules, plan, free).c_str());
+    if (rowsUncertain > 0)
+        std::fprintf(stderr,
+                     "tylo-plan: warning: on %ld of %zu lines the margin is smaller than the model's uncertainty "
+                     "there (field_uncertainty): the real field may put them nearer the dead zones, or inside them\n",
+                     rowsUncertain, rows.size());
     if (!usable) {
         PlanPoint centre;
         std::vector<double> headings;
@@ -275,12 +385,16 @@ int RunPlanCommand(int argc, char** argv)
                 RunHelperProgram("tylo-plan-gis", argv);
         }
     const Options options =
-        ParseOptions(argc, argv, {"--lon", "--lat", "--sensor", "--min-angle", "--year", "--model", "--solutions"},
+        ParseOptions(argc, argv,
+                     {"--lon", "--lat", "--sensor", "--min-angle", "--year", "--model", "--solutions", "--attitude",
+                      "--step"},
                      {"--json", "--csv"}, {"--heading"});
     PlanRules rules;
     rules.sensor = SensorOption(options, nullptr);
     rules.minAngle = MinAngleOption(options);
     rules.usableSignal = UsableSignal(rules.minAngle);
+    rules.lattice = LatticeOptions(options);
+    rules.stepped = options.Text("--step").has_value();
     if (options.Has("--csv")) {
         for (const char* name : {"--lon", "--lat", "--heading", "--solutions"})
             if (options.Text(name))

@@ -3,6 +3,7 @@
 // they name.
 
 #include "core/field/wmmlib/geomagnetismlibrary.h"
+#include "core/solutions/MountingSearch.h"
 #include "core/solutions/Solutions.h"
 #include "plan/PlanErrors.h"
 
@@ -81,3 +82,17 @@ double MinAngleOption(const Options& options);
 
 // --sensor's index; fallback when the option is absent (nullptr: required).
 int SensorOption(const Options& options, const char* fallback);
+
+// --attitude PITCH,ROLL,YAW: the platform's range of attitudes, each a bound
+// B (-B..B) or a range MIN:MAX, degrees; level when absent. Pitch within
+// -90..90, roll and yaw within -180..180.
+AttitudeBox AttitudeOption(const Options& options);
+
+// The text of an attitude box as --attitude takes it, each range as
+// MIN:MAX: "-12:-4,-5:5,-10:10".
+std::string AttitudeText(const AttitudeBox& box);
+
+// --step, the mount's resolution in degrees (a whole multiple of
+// kMountingStep up to 90), and --attitude: the lattice of mountings a plan
+// chooses from (MountLattice); the free lattice when --step is absent.
+MountingLattice LatticeOptions(const Options& options);
