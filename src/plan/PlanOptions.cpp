@@ -198,7 +198,10 @@ double RequiredAngle(const Options& options, const char* name)
 
 MagneticModel LoadModel(const Options& options)
 {
-    const std::string path = options.Text("--model").value_or(ProgramFolder() + "/WMM.COF");
+    // A bare name not in the current folder is one the program ships, as
+    // WMMHR.COF: --model WMMHR.COF works from anywhere.
+    const auto given = options.Text("--model");
+    const std::string path = given ? DataFileNamed(*given) : ProgramFolder() + "/WMM.COF";
     MagneticModel model;
     std::string why;
     if (!LoadMagneticModel(path, model, &why))

@@ -68,7 +68,9 @@ std::optional<double> AngleOption(const Options& options, const char* name);
 // As AngleOption; an absent option fails.
 double RequiredAngle(const Options& options, const char* name);
 
-// --model, or the WMM.COF beside the program. Fails with DataError.
+// --model (a bare name not in the current folder: the file of that name
+// beside the program, DataFileNamed), or the WMM.COF beside the program.
+// Fails with DataError.
 MagneticModel LoadModel(const Options& options);
 
 // --solutions, or the solutions.ini beside the program. Fails with DataError.
