@@ -60,6 +60,14 @@ FieldDirection Folded(const FieldDirection& f)
     return Turned(f, FoldSign(f));
 }
 
+// The lowest signal within a turn of the field by up to `turn` radians of
+// one whose signal is `signal`: as Reach below, the other way.
+double Lowered(double signal, double turn)
+{
+    const double angle = std::asin(std::min(signal, 1.0)) - 2 * turn;
+    return angle <= 0 ? 0.0 : std::sin(angle);
+}
+
 // The directions in a tree of boxes, each box around half the directions of
 // its parent, so that the lowest signal over all of them is found by
 // descending only into boxes that could hold a lower one.
@@ -94,8 +102,8 @@ public:
             entries.push_back({Turned(g, sign), Turned(f, sign)});
         }
         if (!m_level) {
-            const double spread = AttitudeSpread(attitude);
-            m_grow = 2 * std::sin(spread / 2) + kEqual;
+            m_spread = AttitudeSpread(attitude);
+            m_grow = 2 * std::sin(m_spread / 2) + kEqual;
         }
         // One order for one set, whatever order it came in; a direction
         // given again (the same line twice, a line and its reverse) is kept
@@ -119,10 +127,13 @@ public:
         }
     }
 
-    // The signal of direction i at the axis: over the attitude box, if any.
-    double SignalOf(std::uint32_t i, const SensorAxis& axis, double floor) const
+    // The signal of direction i at the axis: over the attitude box, if any,
+    // with how far the axis may turn with the field still crossing the plane
+    // across it where that signal is 0.
+    double SignalOf(std::uint32_t i, const SensorAxis& axis, double floor, double& crossing) const
     {
-        return m_level ? SignalAt(m_points[i], axis) : LowestSignal(m_lines[i], axis, m_attitude, floor);
+        crossing = 0;
+        return m_level ? SignalAt(m_points[i], axis) : LowestSignal(m_lines[i], axis, m_attitude, floor, &crossing);
     }
 
     // The directions, each once, each pointing down.
@@ -130,9 +141,13 @@ public:
 
     // The lowest SignalAt the axis over the directions, 1 for none: exact
     // when it is floor or more, else some value below floor and no lower
-    // than the lowest.
-    double Worst(const SensorAxis& axis, double floor) const
+    // than the lowest. Where it is 0 for a field crossing the plane across
+    // the axis within the attitude box, `crossing` receives how far the axis
+    // may turn with it still crossing (every axis that near has 0 too).
+    double Worst(const SensorAxis& axis, double floor, double* crossing = nullptr) const
     {
+        if (crossing)
+            *crossing = 0;
         double worst = 1.0;
         if (m_nodes.empty())
             return worst;
@@ -151,9 +166,17 @@ public:
             const Node& node = m_nodes[static_cast<std::size_t>(entry.node)];
             if (node.left < 0) {
                 for (std::uint32_t i = node.begin; i < node.end; ++i) {
-                    const double value = SignalOf(i, axis, floor);
+                    // Over the box a direction moves by no more than the
+                    // spread: one whose signal at the box's centre keeps it
+                    // above the lowest so far is passed over.
+                    if (!m_level && Lowered(SignalAt(m_points[i], axis), m_spread) >= worst)
+                        continue;
+                    double across = 0;
+                    const double value = SignalOf(i, axis, floor, across);
                     if (value < worst) {
                         worst = value;
+                        if (crossing && worst == 0)
+                            *crossing = across;
                         if (worst < floor)
                             return worst;
                     }
@@ -284,7 +307,8 @@ private:
 
     AttitudeBox m_attitude;
     bool m_level = true;
-    double m_grow = 0; // how far each coordinate of a direction can move over the box
+    double m_spread = 0; // radians: how far a direction can move over the box
+    double m_grow = 0;   // how far each coordinate of a direction can move over it
     std::vector<FieldDirection> m_points;
     std::vector<FieldDirection> m_lines; // with an attitude box
     std::vector<Node> m_nodes;
@@ -537,9 +561,14 @@ public:
         const double turn = b.Single() ? 0.0 : Turn(b);
         const double floor = b.Single() ? wanted : std::max(wanted, Condemning(keep - kEqual, turn));
         const SensorAxis axis = Axis(b.tc, b.rc);
-        b.value = m_directions.Worst(axis, floor);
+        double crossing = 0;
+        b.value = m_directions.Worst(axis, floor, &crossing);
         b.exact = b.value >= floor;
         b.bound = b.Single() ? b.value : std::min(1.0, Reach(b.value, turn) + kEqual);
+        // A field that crosses the plane across the centre's axis farther
+        // than any axis of the box turns crosses every one of theirs.
+        if (!b.Single() && b.value == 0 && crossing > turn)
+            b.bound = 0;
         if (!b.Single() && b.bound >= keep) {
             const double clearance = m_level.Clearance(axis, turn);
             if (clearance < M_PI / 4)

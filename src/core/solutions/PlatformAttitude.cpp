@@ -215,8 +215,11 @@ double AttitudeSpread(const AttitudeBox& box)
     return std::min(M_PI, half * kToRadians);
 }
 
-double LowestSignal(const FieldDirection& lineField, const SensorAxis& mounted, const AttitudeBox& box, double floor)
+double LowestSignal(const FieldDirection& lineField, const SensorAxis& mounted, const AttitudeBox& box, double floor,
+                    double* crossing)
 {
+    if (crossing)
+        *crossing = 0;
     const Vec f{lineField.forward, lineField.right, lineField.down};
     const Vec a{mounted.forward, mounted.right, mounted.down};
     if (box.Level())
@@ -246,10 +249,24 @@ double LowestSignal(const FieldDirection& lineField, const SensorAxis& mounted, 
         stopped = worst < floor;
         return !stopped && worst > 0;
     };
+    // The corners first: the extremes lie there often, and where the field
+    // crosses the plane they show how far.
+    bool going = true;
+    for (int corner = 0; corner < 8 && going; ++corner) {
+        double x[3];
+        for (int k = 0; k < 3; ++k)
+            x[k] = whole.c[k] + ((corner >> k) & 1 ? whole.w[k] : -whole.w[k]);
+        going = met(CosineAt(f, a, x).value);
+    }
     const double weight[3] = {std::cbrt(std::hypot(f.x, f.y)), 1.0, std::cbrt(std::hypot(a.y, a.z))};
-    Extreme(f, a, whole, weight, 1.0, met);
-    if (!stopped && worst > 0)
+    if (going)
+        Extreme(f, a, whole, weight, 1.0, met);
+    if (going && !stopped && worst > 0)
         Extreme(f, a, whole, weight, -1.0, met);
+    // The field's elevation above the plane across the axis, asin(h), moves
+    // by no more than the axis turns.
+    if (crossing && lowest < 0 && highest > 0)
+        *crossing = std::min(std::asin(std::min(highest, 1.0)), std::asin(std::min(-lowest, 1.0)));
     return worst;
 }
 

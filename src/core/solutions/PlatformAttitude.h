@@ -56,8 +56,12 @@ SensorAxis OnPlatform(const SensorAxis& mounted, const PlatformAttitude& attitud
 // 1e-8 and never below the lowest (where the field meets the axis itself
 // inside the box, some value near 0); when it is below `floor` it may stop
 // early with any value between the lowest and floor.
+// @param crossing if given, receives where the field crosses the plane
+//        across the axis within the box (a signal of 0) how far, radians,
+//        the axis may turn with the field still crossing it (a bound from
+//        below); else 0
 double LowestSignal(const FieldDirection& lineField, const SensorAxis& mounted, const AttitudeBox& box,
-                    double floor = -1.0);
+                    double floor = -1.0, double* crossing = nullptr);
 
 // SignalOnLine (core/solutions/SignalModel.h) over the box: the lowest signal on the
 // bearing and on the way back.
