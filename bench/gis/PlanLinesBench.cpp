@@ -2,10 +2,12 @@
 // them:
 //   BM_PlanLinesProcess: tylo-plan plan --lines with --out, the whole
 //     process (start, GDAL, reading, PROJ, the field at every segment, the
-//     search, writing the GeoPackage), output discarded. Argument 0: 10,000
-//     two-point lines 2 km long in UTM (goal: 2 s and 200 MB); 1: 1,000
-//     polylines of 100 vertices (99,000 segments). The peak resident memory
-//     of the process is the counter peak_MB.
+//     search, writing the GeoPackage, and the usable azimuths where no
+//     mounting serves), output discarded. Argument 0: 10,000 two-point lines
+//     2 km long in UTM (goal: 2 s and 200 MB); 1: 1,000 polylines of 100
+//     vertices (99,000 segments); 2: 10,000 lines 2 km long at random places
+//     and headings worldwide, in WGS 84, the search's hardest. The peak
+//     resident memory of the process is the counter peak_MB.
 //   BM_ReadPlanLines: the reader alone on the same files, in the process.
 //   BM_FieldStartup: tylo-plan field for one site, the whole process, which
 //     must not load GDAL; with TYLO_BENCH_OTHER_PLAN naming another
@@ -24,8 +26,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cmath>
 #include <functional>
 #include <fcntl.h>
+#include <random>
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
@@ -40,17 +44,18 @@ namespace {
 
 const std::string kPlan = TYLO_BIN_DIR "/tylo-plan";
 
-// A GeoPackage in UTM zone 35 N of count lines, each made by vertices(i).
-void WritePlan(const std::string& path, int count, const std::function<std::string(int)>& wkt)
+// A GeoPackage in the CRS (UTM zone 35 N unless told) of count lines, each
+// made by wkt(i).
+void WritePlan(const std::string& path, int count, const std::function<std::string(int)>& wkt, int epsg = 32635)
 {
     GDALAllRegister();
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
     GDALDatasetUniquePtr dataset(driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
     if (!dataset)
         throw std::runtime_error("cannot make " + path);
-    OGRSpatialReference utm;
-    utm.importFromEPSG(32635);
-    OGRLayer* layer = dataset->CreateLayer("survey", &utm, wkbLineString, nullptr);
+    OGRSpatialReference crs;
+    crs.importFromEPSG(epsg);
+    OGRLayer* layer = dataset->CreateLayer("survey", &crs, wkbLineString, nullptr);
     OGRFieldDefn name("name", OFTString);
     layer->CreateField(&name);
     dataset->StartTransaction();
@@ -68,7 +73,7 @@ void WritePlan(const std::string& path, int count, const std::function<std::stri
 
 struct Plans
 {
-    std::string folder, lines, polylines;
+    std::string folder, lines, polylines, world;
     Plans()
     {
         char path[] = "/tmp/tylo-bench-gis-XXXXXX";
@@ -77,6 +82,7 @@ struct Plans
         folder = path;
         lines = folder + "/lines.gpkg";
         polylines = folder + "/polylines.gpkg";
+        world = folder + "/world.gpkg";
         // Blocks of lines 20 m apart, north-south and a little east of
         // east, as a survey and its tie-lines run.
         WritePlan(lines, 10000, [](int i) {
@@ -91,10 +97,22 @@ struct Plans
                 wkt += (v ? ", " : "") + FormatC("%.1f %.1f", 600000 + i * 30.0 + (v % 2) * 5.0, 6470000 + v * 50.0);
             return wkt + ")";
         });
+        std::mt19937_64 random(1);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        WritePlan(
+            world, 10000,
+            [&](int) {
+                const double lon = 358 * unit(random) - 179, lat = std::asin(1.9 * unit(random) - 0.95) * 180 / M_PI;
+                const double heading = 2 * M_PI * unit(random);
+                return FormatC("LINESTRING (%.6f %.6f, %.6f %.6f)", lon, lat,
+                               lon + 0.018 * std::sin(heading) / std::cos(lat * M_PI / 180),
+                               lat + 0.018 * std::cos(heading));
+            },
+            4326);
     }
     ~Plans()
     {
-        for (const std::string& name : {lines, polylines, folder + "/out.gpkg"})
+        for (const std::string& name : {lines, polylines, world, folder + "/out.gpkg"})
             unlink(name.c_str());
         rmdir(folder.c_str());
     }
@@ -107,7 +125,8 @@ const Plans& ThePlans()
 }
 
 // Runs the program to its end, output discarded; its peak resident memory
-// in MB, or a negative number when it failed.
+// in MB, or a negative number when it failed (exit 3, no usable mounting,
+// is an answer).
 double Run(std::vector<std::string> args)
 {
     std::vector<char*> argv;
@@ -126,7 +145,7 @@ double Run(std::vector<std::string> args)
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) > 0)
+    if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3))
         return -1;
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
@@ -134,7 +153,7 @@ double Run(std::vector<std::string> args)
 void BM_PlanLinesProcess(benchmark::State& state)
 {
     const Plans& plans = ThePlans();
-    const std::string& input = state.range(0) == 0 ? plans.lines : plans.polylines;
+    const std::string& input = state.range(0) == 0 ? plans.lines : state.range(0) == 1 ? plans.polylines : plans.world;
     double peak = 0;
     for (auto _ : state) {
         const double megabytes = Run({kPlan, "plan", "--lines", input, "--sensor", "Generic", "--year", "2026.5",
@@ -148,9 +167,10 @@ void BM_PlanLinesProcess(benchmark::State& state)
     state.counters["peak_MB"] = peak;
 }
 BENCHMARK(BM_PlanLinesProcess)
-    ->ArgName("polylines")
+    ->ArgName("plan")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

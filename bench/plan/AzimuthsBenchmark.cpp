@@ -1,8 +1,8 @@
 // The sweep of line azimuths: 180 searches in the process, and tylo-plan
 // azimuths as a whole process (start, model, sweep, output) against the goal
 // of 0.5 s with --ties, at a mid-latitude site, for the Orlan near the
-// magnetic equator, and by the south magnetic pole, where steep fields give
-// the search rings of equally good mountings.
+// magnetic equator, and by the south and the north magnetic poles, where
+// steep fields give the search rings of equally good mountings.
 #include "core/solutions/AzimuthSweep.h"
 
 #include <benchmark/benchmark.h>
@@ -29,6 +29,7 @@ const Site kSites[] = {
     {"11.6", "48.1", "Generic", 4.33, 64.39},    // Munich
     {"78", "10", "Orlan", -1.51, 7.56},          // near Madurai
     {"136", "-64", "Generic", 104.14, -89.71},   // by the south magnetic pole
+    {"139", "86", "Generic", -169.16, 89.85},    // by the north magnetic pole
 };
 
 void BM_SweepWithTies(benchmark::State& state)
@@ -40,7 +41,7 @@ void BM_SweepWithTies(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(SweepAzimuths(site.declination, site.inclination, rules));
 }
-BENCHMARK(BM_SweepWithTies)->ArgName("site")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SweepWithTies)->ArgName("site")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // tylo-plan azimuths --ties, the whole process, output discarded.
 void BM_AzimuthsProcessWithTies(benchmark::State& state)
@@ -72,7 +73,7 @@ void BM_AzimuthsProcessWithTies(benchmark::State& state)
     }
     posix_spawn_file_actions_destroy(&actions);
 }
-BENCHMARK(BM_AzimuthsProcessWithTies)->ArgName("site")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AzimuthsProcessWithTies)->ArgName("site")->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -208,7 +208,7 @@ std::string OpenFailure(const std::string& path, const std::string& message)
 } // namespace
 
 bool ReadPlanLines(const std::string& path, const PlanReadOptions& options, PlanLines& plan, PlanReadError& error,
-                   std::vector<std::string>* warnings)
+                   std::vector<std::string>* warnings, const PlanReadProgress& progress)
 {
     RegisterGdal();
     GdalMessages messages;
@@ -297,6 +297,7 @@ bool ReadPlanLines(const std::string& path, const PlanReadOptions& options, Plan
     reading.toWgs84 = toWgs84.get();
     reading.grid = GridAxesOf(source->crs);
     layer->ResetReading();
+    long linesRead = 0;
     for (OGRFeatureUniquePtr feature(layer->GetNextFeature()); feature; feature.reset(layer->GetNextFeature())) {
         PlanFeature planFeature;
         if (!ReadFeature(*feature, reading, planFeature, error)) {
@@ -318,8 +319,11 @@ bool ReadPlanLines(const std::string& path, const PlanReadOptions& options, Plan
             break;
         }
         read.skipped.zeroLengthSegments += planFeature.zeroLengthSegments;
+        linesRead += planFeature.geometry == PlanGeometry::Line;
         read.features.push_back(std::move(planFeature));
         source->features.push_back(std::move(feature));
+        if (progress)
+            progress(linesRead);
     }
     // A driver may stop at a damaged record and say so only as an error
     // (a truncated shapefile, a broken GeoPackage page).
@@ -348,38 +352,13 @@ std::size_t LineCount(const PlanLines& plan)
     }));
 }
 
-bool CentreOf(const PlanLines& plan, PlanCentre& centre)
+bool CentreOf(const PlanLines& plan, PlanPoint& centre)
 {
-    std::vector<double> longitudes;
-    double south = 90, north = -90;
+    std::vector<PlanPoint> ends;
     for (const PlanFeature& feature : plan.features)
-        for (const PlanSegment& segment : feature.segments)
-            for (const auto& [lon, lat] : {std::make_pair(segment.startLongitude, segment.startLatitude),
-                                           std::make_pair(segment.endLongitude, segment.endLatitude)}) {
-                double wrapped = std::remainder(lon, 360.0);
-                if (wrapped >= 180.0)
-                    wrapped -= 360.0;
-                longitudes.push_back(wrapped);
-                south = std::min(south, lat);
-                north = std::max(north, lat);
-            }
-    if (longitudes.empty())
-        return false;
-    std::sort(longitudes.begin(), longitudes.end());
-    // The extent is the circle of longitude less its widest gap between
-    // neighbouring ends (the gap across 180 degrees included).
-    double gap = longitudes.front() + 360.0 - longitudes.back();
-    double west = longitudes.front(), east = longitudes.back();
-    for (std::size_t i = 1; i < longitudes.size(); ++i)
-        if (longitudes[i] - longitudes[i - 1] > gap) {
-            gap = longitudes[i] - longitudes[i - 1];
-            west = longitudes[i];
-            east = longitudes[i - 1] + 360.0;
+        for (const PlanSegment& segment : feature.segments) {
+            ends.push_back({segment.startLongitude, segment.startLatitude});
+            ends.push_back({segment.endLongitude, segment.endLatitude});
         }
-    double middle = std::remainder(0.5 * (west + east), 360.0);
-    if (middle >= 180.0)
-        middle -= 360.0;
-    centre.longitude = middle;
-    centre.latitude = 0.5 * (south + north);
-    return true;
+    return PlanCentre(ends, centre);
 }

@@ -8,7 +8,9 @@
 // and the window alike; PlanWriter.h writes a plan back.
 
 #include "core/maps/Geodesy.h"
+#include "core/maps/PlanCentre.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,13 +94,18 @@ struct PlanReadError
     std::string message; // reads well after the file's name and a colon
 };
 
+// Told after every feature read how many lines have been read so far: a
+// long read can show it, and stop by throwing, which leaves nothing of the
+// file open.
+using PlanReadProgress = std::function<void(long lines)>;
+
 // Reads the plan's lines from path. GDAL's messages are not shown: a
 // failure's message holds GDAL's reason, and warnings (a driver reading
 // past something odd) land in warnings, one line each.
 // @param[out] plan filled when it succeeds
 // @return false with error filled when the file gives no plan
 bool ReadPlanLines(const std::string& path, const PlanReadOptions& options, PlanLines& plan, PlanReadError& error,
-                   std::vector<std::string>* warnings = nullptr);
+                   std::vector<std::string>* warnings = nullptr, const PlanReadProgress& progress = {});
 
 // The survey lines of a feature, one per piece of every segment.
 std::size_t PieceCount(const PlanFeature& feature);
@@ -106,13 +113,7 @@ std::size_t PieceCount(const PlanFeature& feature);
 // Features that are lines with at least one segment.
 std::size_t LineCount(const PlanLines& plan);
 
-struct PlanCentre
-{
-    double longitude = 0, latitude = 0; // degrees, WGS 84
-};
-
-// The middle of the plan's extent in longitude and in latitude, over the
-// ends of its segments; a plan across 180 degrees has its extent across it
-// (the shortest span of longitude that holds every end).
+// The plan's centre (PlanCentre, core/maps/PlanCentre.h) over the ends of
+// its segments.
 // @return false when the plan has no segment
-bool CentreOf(const PlanLines& plan, PlanCentre& centre);
+bool CentreOf(const PlanLines& plan, PlanPoint& centre);

@@ -244,7 +244,7 @@ int PlanCsv(const Options& options, const PlanRules& rules)
     std::vector<Row> rows;
     FieldEvaluator field(model);
     std::vector<SurveyLine> lines;
-    std::vector<PlanPoint> midpoints;
+    std::vector<PlanPoint> ends; // of every line, for the plan's centre
     std::vector<LineMidpoint> pieces;
     long rowsWarned = 0;
     while (table.Next()) {
@@ -286,7 +286,8 @@ int PlanCsv(const Options& options, const PlanRules& rules)
         rowsWarned += !warnings.empty();
         rows.push_back(
             {table.RowText(), WarningCell(warnings, table.Separator()), mid.heading, from, lines.size(), uncertainty});
-        midpoints.push_back({mid.longitude, mid.latitude});
+        ends.push_back({lon0, lat0});
+        ends.push_back({lon1, lat1});
     }
     if (lines.empty())
         Fail("the CSV input holds no survey lines");
@@ -359,15 +360,12 @@ int PlanCsv(const Options& options, const PlanRules& rules)
                      rowsUncertain, rows.size());
     if (!usable) {
         PlanPoint centre;
+        PlanCentre(ends, centre);
         std::vector<double> headings;
         for (const SurveyLine& line : lines)
             headings.push_back(line.heading);
-        if (PlanCentre(midpoints, centre))
-            ReportUsableAzimuths(model, year, centre.longitude, centre.latitude, SweepPlace::PlanCentre, rules.sensor,
-                                 rules.minAngle, headings);
-        else
-            std::fprintf(stderr, "tylo-plan: the lines lie all round the globe: no one place stands for the plan, "
-                                 "to say which way its lines would be served\n");
+        ReportUsableAzimuths(model, year, centre.longitude, centre.latitude, SweepPlace::PlanCentre, rules.sensor,
+                             rules.minAngle, headings);
     }
     return usable ? 0 : kExitNoSolution;
 }

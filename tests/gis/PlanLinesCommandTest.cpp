@@ -11,7 +11,13 @@
 
 #include <GeographicLib/UTMUPS.hpp>
 
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <poll.h>
+#include <pty.h>
+#include <random>
+#include <thread>
 
 using namespace gistest;
 using namespace plantest;
@@ -323,10 +329,123 @@ TEST(PlanLinesCommand, NoUsableMountingExitsThreeWithTheFileWritten)
     WritePlan(folder / "survey.gpkg");
     const PlanRun run = RunPlan(Args(folder / "survey.gpkg", {"--min-angle", "45", "--out", folder / "out.geojson"}));
     EXPECT_EQ(run.exitCode, 3) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "tylo-plan: these headings have no usable mounting for the Generic sensor at the plan's "
+                       "centre (58.41 N, 29.40 E), however they are turned\n");
     EXPECT_NE(run.out.find("usable        no: 0 of 3 lines\n"), std::string::npos) << run.out;
     const ReadBack back = ReadLayer(folder / "out.geojson");
     ASSERT_EQ(back.features.size(), 3u);
     for (const auto& feature : back.features)
         EXPECT_EQ(feature.at("usable"), "0");
+}
+
+// A plan that no mounting serves as drawn says which way it would be served,
+// in the field at the plan's centre, as the same lines as a CSV do: lines
+// and tie-lines near Madurai, which an Orlan serves only turned.
+TEST(PlanLinesCommand, APlanNoMountingServesNamesTheAzimuthsAsTheSameLinesAsACsv)
+{
+    TempFolder folder;
+    Layer layer{"survey", "EPSG:4326", wkbLineString, {}, {}, {}};
+    layer.features = {{"LINESTRING (78 9.9, 78 10.1)", {}},
+                      {"LINESTRING (77.9 10, 78.1 10)", {}},
+                      {"LINESTRING (77.9 9.9, 77.9 10.1)", {}}};
+    WriteFixture("GPKG", folder / "survey.gpkg", {layer});
+    const std::vector<std::string> rules = {"--sensor", "Orlan", "--year", "2026.5", "--model", kModel};
+    std::vector<std::string> args = {"plan", "--lines", folder / "survey.gpkg"};
+    args.insert(args.end(), rules.begin(), rules.end());
+    const PlanRun lines = RunPlan(args);
+    args = {"plan", "--csv"};
+    args.insert(args.end(), rules.begin(), rules.end());
+    const PlanRun csv = RunPlan(args, "start_lon,start_lat,end_lon,end_lat\n"
+                                      "78,9.9,78,10.1\n77.9,10,78.1,10\n77.9,9.9,77.9,10.1\n");
+    ASSERT_EQ(lines.exitCode, 3) << lines.err;
+    ASSERT_EQ(csv.exitCode, 3) << csv.err;
+    EXPECT_NE(lines.out.find("centre        longitude 78.0000, latitude 10.0000\n"), std::string::npos) << lines.out;
+    const std::string said = Lines(lines.err).back();
+    EXPECT_EQ(said.rfind("tylo-plan: these headings would have a usable mounting at the plan's centre (10.00 N, "
+                         "78.00 E) turned together, the first (now 0 deg) to ",
+                         0),
+              0u)
+        << said;
+    EXPECT_EQ(said, Lines(csv.err).back());
+}
+
+// A plan of lines at random places and headings worldwide takes seconds to
+// search: its terminal shows how far the search has come, and Ctrl-C then
+// ends it at once, by the interrupt (the shell's 130), the progress line
+// taken away and no --out file made.
+TEST(PlanLinesCommand, CtrlCWhileSearchingEndsAtOnceAndWritesNothing)
+{
+    using Clock = std::chrono::steady_clock;
+    TempFolder folder;
+    Layer layer{"survey", "EPSG:4326", wkbLineString, {}, {}, {}};
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int i = 0; i < 30000; ++i) {
+        const double lon = 358 * unit(random) - 179, lat = std::asin(1.9 * unit(random) - 0.95) * 180 / M_PI;
+        const double heading = 2 * M_PI * unit(random);
+        layer.features.push_back({FormatC("LINESTRING (%.6f %.6f, %.6f %.6f)", lon, lat,
+                                          lon + 0.02 * std::sin(heading) / std::cos(lat * M_PI / 180),
+                                          lat + 0.02 * std::cos(heading)),
+                                  {}});
+    }
+    WriteFixture("GPKG", folder / "world.gpkg", {layer});
+    const std::string exe = std::string(TYLO_BIN_DIR) + "/tylo-plan";
+    const std::vector<std::string> args = {exe, "plan", "--lines", folder / "world.gpkg", "--out", folder / "out.gpkg",
+                                           "--sensor", "Generic", "--year", "2026.5", "--model", kModel};
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        dup2(open("/dev/null", O_WRONLY), 1);
+        execv(exe.c_str(), argv.data());
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    // What the terminal shows until the search's share does, or 30 seconds
+    // (a sanitizer build) have passed.
+    std::string shown;
+    const Clock::time_point started = Clock::now();
+    while (shown.find("% searched") == std::string::npos && Clock::now() - started < std::chrono::seconds(30)) {
+        pollfd p{terminal, POLLIN, 0};
+        if (poll(&p, 1, 50) > 0) {
+            char buffer[4096];
+            const ssize_t n = read(terminal, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            shown.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    const Clock::time_point pressed = Clock::now();
+    kill(pid, SIGINT);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (Clock::now() - pressed > std::chrono::seconds(2)) {
+            kill(pid, SIGKILL); // one that ignored Ctrl-C fails the test rather than hanging it
+            waitpid(pid, &status, 0);
+            break;
+        }
+        pollfd p{terminal, POLLIN, 0};
+        char buffer[4096];
+        if (poll(&p, 1, 5) > 0)
+            if (const ssize_t n = read(terminal, buffer, sizeof buffer); n > 0)
+                shown.append(buffer, static_cast<std::size_t>(n));
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - pressed).count();
+    for (char buffer[4096];;) { // what it wrote as it ended
+        pollfd p{terminal, POLLIN, 0};
+        const ssize_t n = poll(&p, 1, 0) > 0 ? read(terminal, buffer, sizeof buffer) : 0;
+        if (n <= 0)
+            break;
+        shown.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(terminal);
+    EXPECT_NE(shown.find("\rtylo-plan: 30000 lines read, "), std::string::npos) << shown;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    EXPECT_LT(seconds, 0.5);
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(shown.substr(shown.size() - 4), "\r\033[K") << shown;
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"world.gpkg"});
 }

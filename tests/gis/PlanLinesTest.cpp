@@ -261,7 +261,7 @@ TEST(PlanLines, ALineAcross180DegreesAndThePlansCentre)
     EXPECT_NEAR(across.middle.length, 21300, 100);
     EXPECT_NEAR(across.middle.heading, 90, 0.01);
     EXPECT_NEAR(std::fabs(across.middle.longitude), 180, 1e-9);
-    PlanCentre centre;
+    PlanPoint centre;
     ASSERT_TRUE(CentreOf(plan, centre));
     EXPECT_NEAR(centre.longitude, 179.9, 1e-9); // from 179.7 to -179.9
     EXPECT_NEAR(centre.latitude, -17.05, 1e-9);

@@ -230,9 +230,12 @@ TEST(PlanAzimuths, APlanNoMountingServesNamesTheAzimuthsThatWould)
         std::string says; // a part of the line
         const std::vector<bool>* usable;
     };
+    // The plan's centre is the middle of its extent, (78, 10), not the mean
+    // of its lines' midpoints or ends.
     const std::string csv = "start_lon,start_lat,end_lon,end_lat\n"
-                            "78,9.9,78,10.1\n"   // north-south
-                            "77.9,10,78.1,10\n"; // a tie-line
+                            "78,9.9,78,10.1\n"     // north-south
+                            "77.9,10,78.1,10\n"    // a tie-line
+                            "77.9,9.9,77.9,10.1\n"; // north-south
     const Case cases[] = {
         {"one heading", Command("plan", Site({"--heading", "180"})), "", "lines at ", &lines},
         {"lines and tie-lines", Command("plan", Site({"--heading", "0", "--heading", "90", "--json"})), "",

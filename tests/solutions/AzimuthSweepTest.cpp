@@ -1,7 +1,6 @@
 // The sweep of line azimuths against an exhaustive search that scores
 // mountings with the signal worked out on its own (reference/ReferenceSignal.h),
 // and the ranges, patterns and plan centres it is read with.
-#include "core/maps/PlanCentre.h"
 #include "core/solutions/AzimuthSweep.h"
 
 #include "reference/ReferenceSignal.h"
@@ -226,35 +225,4 @@ TEST(AzimuthSweep, APlansHeadingsAsAPattern)
     EXPECT_EQ(PatternText({0}), "lines");
     EXPECT_EQ(PatternText(kTieLinePattern), "lines with tie-lines across them");
     EXPECT_EQ(PatternText({0, 45, 90}), "3 line directions turned together");
-}
-
-TEST(AzimuthSweep, APlansCentreOnTheSphere)
-{
-    struct Case
-    {
-        const char* name;
-        std::vector<PlanPoint> points;
-        bool found;
-        PlanPoint centre;
-    };
-    const Case cases[] = {
-        {"one point", {{12.5, 48}}, true, {12.5, 48}},
-        {"across 180 degrees", {{179, 10}, {-179, 10}}, true, {180, 10.0015}},
-        {"east and west of a meridian", {{-1, 0}, {1, 0}, {0, 1}, {0, -1}}, true, {0, 0}},
-        {"about a pole", {{0, 89}, {120, 89}, {-120, 89}}, true, {0, 90}},
-        {"none", {}, false, {}},
-        {"balanced round the globe", {{0, 0}, {180, 0}}, false, {}},
-    };
-    for (const Case& c : cases) {
-        PlanPoint centre{-999, -999};
-        ASSERT_EQ(PlanCentre(c.points, centre), c.found) << c.name;
-        if (!c.found) {
-            EXPECT_EQ(centre.longitude, -999) << c.name << ": untouched";
-            continue;
-        }
-        EXPECT_NEAR(centre.latitude, c.centre.latitude, 1e-4) << c.name;
-        if (std::fabs(c.centre.latitude) < 90) {
-            EXPECT_NEAR(std::remainder(centre.longitude - c.centre.longitude, 360), 0, 1e-9) << c.name;
-        }
-    }
 }

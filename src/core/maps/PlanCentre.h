@@ -1,7 +1,7 @@
 #pragma once
 // Where a survey plan lies as a whole: the one place that stands for it when
 // a question is asked of the plan rather than of each line (which way its
-// lines would best run there).
+// lines would best run there), and where the window centres a plan it shows.
 
 #include <vector>
 
@@ -11,10 +11,12 @@ struct PlanPoint
     double latitude = 0;  // degrees, north positive
 };
 
-// The centre of the points on the sphere: the direction of the sum of their
-// unit vectors, so that a plan across 180 degrees of longitude is centred
-// where it lies. False, centre untouched, when there are no points or they
-// balance out (spread round the globe), so that no one place stands for
-// them.
-// @param[out] centre longitude -180..180, latitude -90..90, degrees
+// The middle of the points' extent in longitude and in latitude. The extent
+// in longitude is the shortest span that holds every point, so that a plan
+// across 180 degrees lies across it and is centred there: the circle less
+// the widest gap between neighbouring points (on a tie, the gap across 180
+// degrees, else the one farthest west). A plan's points are the ends of its
+// lines.
+// False, centre untouched, when there are no points.
+// @param[out] centre longitude -180..180 (180 as -180), latitude -90..90, degrees
 bool PlanCentre(const std::vector<PlanPoint>& points, PlanPoint& centre);

@@ -12,10 +12,12 @@
 #include "gis/PlanSurvey.h"
 #include "gis/PlanWriter.h"
 #include "plan/Commands.h"
+#include "plan/PlanAzimuths.h"
 #include "plan/PlanField.h"
 #include "plan/PlanJson.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
+#include "plan/PlanProgress.h"
 #include "plan/PlanWarnings.h"
 
 #include <algorithm>
@@ -77,7 +79,7 @@ const PlanSegment* LongestSegment(const PlanFeature& feature)
     return longest;
 }
 
-PlanLines ReadLines(const Options& options, const std::string& path)
+PlanLines ReadLines(const Options& options, const std::string& path, Progress& progress)
 {
     PlanReadOptions read;
     read.layer = options.Text("--layer").value_or("");
@@ -85,7 +87,11 @@ PlanLines ReadLines(const Options& options, const std::string& path)
     PlanLines plan;
     PlanReadError error;
     std::vector<std::string> warnings;
-    const bool ok = ReadPlanLines(path, read, plan, error, &warnings);
+    const bool ok = ReadPlanLines(path, read, plan, error, &warnings, [&](long lines) {
+        CheckInterrupt();
+        progress.LinesRead(lines);
+    });
+    progress.Clear();
     for (const std::string& w : warnings)
         std::fprintf(stderr, "tylo-plan: warning: %s: %s\n", path.c_str(), w.c_str());
     if (ok)
@@ -121,6 +127,10 @@ int RunPlanLinesCommand(int argc, char** argv)
     if (out && !PlanFileFormatOf(*out, format))
         Fail("--out " + *out + ": the file's extension must be " + kPlanFileExtensions);
 
+    // A plan of many lines takes a while: Ctrl-C stops it at once, and a
+    // terminal shows how far it has come.
+    NoteInterrupts();
+    Progress progress;
     LinesRules rules;
     rules.sensor = SensorOption(options, nullptr);
     rules.minAngle = MinAngleOption(options);
@@ -129,7 +139,7 @@ int RunPlanLinesCommand(int argc, char** argv)
     const MagneticModel model = LoadModel(options);
     const CSolutions solutions = LoadSolutions(options);
 
-    const PlanLines plan = ReadLines(options, *path);
+    const PlanLines plan = ReadLines(options, *path, progress);
     if (out) {
         if (WouldReplaceInput(plan, *out))
             Fail("--out " + *out + " would replace the file the plan is read from; name another file");
@@ -146,7 +156,16 @@ int RunPlanLinesCommand(int argc, char** argv)
     for (const ModelWarning& w : survey.warnings)
         std::fprintf(stderr, "tylo-plan: warning: %s\n", w.text.c_str());
 
-    const MountingChoice choice = FindBestMounting(rules.sensor, survey.lines);
+    CheckInterrupt();
+    progress.LinesRead(static_cast<long>(LineCount(plan)));
+    const MountingChoice choice = FindBestMounting(rules.sensor, survey.lines, [&](double share) {
+        CheckInterrupt();
+        progress.Searched(share);
+    });
+    // From here on the file and the text are written whole (the file takes
+    // moments), unless Ctrl-C breaks off a write that waits.
+    CheckInterrupt();
+    progress.Clear();
     const Mounting& mounting = choice.mounting;
     const bool usable = choice.worstSignal >= rules.usableSignal;
     const double margin = SignalMargin(choice.worstSignal, rules.minAngle);
@@ -171,7 +190,7 @@ int RunPlanLinesCommand(int argc, char** argv)
 
     // The field at the plan's centre, and what the table recommends for
     // the first segment there, over every line.
-    PlanCentre centre;
+    PlanPoint centre;
     CentreOf(plan, centre);
     const GeomagneticElements centreField = FieldAt(model, year, centre.longitude, centre.latitude, 0.0);
     std::size_t firstLine = 0;
@@ -315,6 +334,13 @@ int RunPlanLinesCommand(int argc, char** argv)
         if (out)
             text += "written       " + *out + "\n";
         WriteOutput(text);
+    }
+    if (!usable) {
+        std::vector<double> headings;
+        for (const SurveyLine& line : survey.lines)
+            headings.push_back(line.heading);
+        ReportUsableAzimuths(model, year, centre.longitude, centre.latitude, SweepPlace::PlanCentre, rules.sensor,
+                             rules.minAngle, headings);
     }
     return usable ? 0 : kExitNoSolution;
 }
