@@ -56,13 +56,16 @@ bool SurveyOf(const PlanLines& plan, const MagneticModel& model, double year, Pl
 }
 
 WorstSignals WorstOver(int sensorType, const Mounting& mounting, const std::vector<SurveyLine>& lines,
-                       std::size_t from, std::size_t to)
+                       std::size_t from, std::size_t to, const AttitudeBox& attitude)
 {
     WorstSignals worst;
     const double polar = PolarAngle(sensorType, mounting.tilt);
+    const SensorAxis axis = SensorAxisOf(sensorType, mounting.tilt, mounting.rotation);
     for (std::size_t i = from; i < to; ++i) {
         const LineSignal s =
-            SignalOnLine(lines[i].declination, lines[i].inclination, polar, mounting.rotation, lines[i].heading);
+            attitude.Level()
+                ? SignalOnLine(lines[i].declination, lines[i].inclination, polar, mounting.rotation, lines[i].heading)
+                : SignalOnLine(lines[i].declination, lines[i].inclination, axis, lines[i].heading, attitude);
         worst.forward = std::min(worst.forward, s.forward);
         worst.reverse = std::min(worst.reverse, s.reverse);
     }

@@ -8,6 +8,7 @@
 #include "core/field/ModelWarnings.h"
 #include "core/field/wmmlib/geomagnetismlibrary.h"
 #include "core/solutions/MountingSearch.h"
+#include "core/solutions/PlatformAttitude.h"
 #include "gis/PlanLines.h"
 
 #include <cstddef>
@@ -45,6 +46,8 @@ struct WorstSignals
     double forward = 1, reverse = 1;
     double Either() const { return forward < reverse ? forward : reverse; }
 };
+// Over the platform's attitudes in `attitude`, each signal is the lowest at
+// any of them (core/solutions/PlatformAttitude.h).
 // @param sensorType kGenericSensor or kOrlanSensor
 WorstSignals WorstOver(int sensorType, const Mounting& mounting, const std::vector<SurveyLine>& lines,
-                       std::size_t from, std::size_t to);
+                       std::size_t from, std::size_t to, const AttitudeBox& attitude = {});

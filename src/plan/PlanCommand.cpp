@@ -21,6 +21,7 @@
 #include "plan/PlanCsv.h"
 #include "plan/PlanField.h"
 #include "plan/PlanJson.h"
+#include "plan/PlanMounting.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
 #include "plan/PlanProgress.h"
@@ -59,34 +60,6 @@ double WorstOf(const PlanRules& rules, const Mounting& m, const std::vector<Surv
     return worst;
 }
 
-// The best mounting on the free lattice over the same attitudes, to say what
-// the mount's steps cost.
-MountingChoice FreeMounting(const PlanRules& rules, const std::vector<SurveyLine>& lines,
-                            const SearchProgress& progress = {})
-{
-    MountingLattice free;
-    free.attitude = rules.lattice.attitude;
-    return FindBestMounting(rules.sensor, lines, free, progress);
-}
-
-std::string StepCostText(const PlanRules& rules, const MountingChoice& stepped, const MountingChoice& free)
-{
-    return FormatC("on %g-degree steps: worst signal %.3f against %.3f free (tilt %.1f deg, rotation %.1f deg), "
-                   "%.1f deg less margin",
-                   rules.lattice.step, stepped.worstSignal, free.worstSignal, free.mounting.tilt,
-                   free.mounting.rotation,
-                   SignalMargin(free.worstSignal, rules.minAngle) - SignalMargin(stepped.worstSignal, rules.minAngle));
-}
-
-// The warning when the margin is smaller than the model's uncertainty.
-std::string UncertaintyWarning(double margin, double uncertainty)
-{
-    return FormatC("the margin, %.2f deg, is smaller than the model's uncertainty at the site, %.2f deg "
-                   "(1 sigma): the real field may put the lines nearer the dead zones, or inside them",
-                   margin, uncertainty);
-}
-
-constexpr const char* kOverstatedNote = "the WMM2025 figures, which overstate this model's error";
 
 int PlanAtSite(const Options& options, const PlanRules& rules)
 {
@@ -109,14 +82,15 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
     const MountingChoice plan = FindBestMounting(rules.sensor, lines, rules.lattice);
     const bool usable = plan.worstSignal >= rules.usableSignal;
     const double margin = SignalMargin(plan.worstSignal, rules.minAngle);
-    const MountingChoice free = rules.stepped ? FreeMounting(rules, lines) : plan;
+    const MountingChoice free = rules.stepped ? FreeMounting(rules.sensor, lines, rules.lattice) : plan;
     const AttitudeBox& attitude = rules.lattice.attitude;
     const auto uncertainty = FieldUncertainty(model.modelName, e.inclination, e.H);
     std::vector<std::string> notes;
-    if (uncertainty && margin < uncertainty->angle) {
-        notes.push_back(UncertaintyWarning(margin, uncertainty->angle));
-        std::fprintf(stderr, "tylo-plan: warning: %s\n", notes.back().c_str());
-    }
+    if (uncertainty)
+        if (const std::string warning = UncertaintyWarning(margin, uncertainty->angle); !warning.empty()) {
+            notes.push_back(warning);
+            std::fprintf(stderr, "tylo-plan: warning: %s\n", warning.c_str());
+        }
 
     // What the table recommends for the first heading, over all the lines.
     const RecommendedMounting recommended =
@@ -142,11 +116,7 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
             out["field_uncertainty"] = nullptr;
             out["field_uncertainty_note"] = nullptr;
         }
-        Json box;
-        box["pitch"] = {attitude.pitch.min, attitude.pitch.max};
-        box["roll"] = {attitude.roll.min, attitude.roll.max};
-        box["yaw"] = {attitude.yaw.min, attitude.yaw.max};
-        out["attitude"] = box;
+        out["attitude"] = AttitudeJson(attitude);
         if (rules.stepped) {
             out["step"] = rules.lattice.step;
             Json f;
@@ -193,11 +163,9 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
                                    e.declination, e.inclination, e.F, plan.mounting.tilt, plan.mounting.rotation,
                                    plan.worstSignal, usable ? "yes" : "no", margin);
         if (!attitude.Level())
-            text += FormatC("attitude      pitch %g..%g, roll %g..%g, yaw %g..%g deg\n", attitude.pitch.min,
-                            attitude.pitch.max, attitude.roll.min, attitude.roll.max, attitude.yaw.min,
-                            attitude.yaw.max);
+            text += "attitude      " + AttitudeRangesText(attitude) + "\n";
         if (rules.stepped)
-            text += "step          " + StepCostText(rules, plan, free) + "\n";
+            text += "step          " + StepCostText(rules.lattice.step, plan, free, rules.minAngle) + "\n";
         if (uncertainty)
             text += FormatC("uncertainty   %.2f deg (1 sigma%s%s)\n", uncertainty->angle,
                             uncertainty->overstated ? ", " : "", uncertainty->overstated ? kOverstatedNote : "");
@@ -298,7 +266,7 @@ int PlanCsv(const Options& options, const PlanRules& rules)
         progress.Searched(rules.stepped ? share / 2 : share);
     };
     const MountingChoice plan = FindBestMounting(rules.sensor, lines, rules.lattice, searched);
-    const MountingChoice free = rules.stepped ? FreeMounting(rules, lines, [&](double share) {
+    const MountingChoice free = rules.stepped ? FreeMounting(rules.sensor, lines, rules.lattice, [&](double share) {
         CheckInterrupt();
         progress.Searched(0.5 + share / 2);
     })
@@ -334,7 +302,8 @@ int PlanCsv(const Options& options, const PlanRules& rules)
             row.uncertainty < 0 ? std::string() : table.NumberField("%.10g", row.uncertainty),
             row.warning,
         };
-        rowsUncertain += row.uncertainty >= 0 && SignalMargin(s.Worst(), rules.minAngle) < row.uncertainty;
+        rowsUncertain += row.uncertainty >= 0 &&
+                         !UncertaintyWarning(SignalMargin(s.Worst(), rules.minAngle), row.uncertainty).empty();
         out.Text() += row.text;
         for (const std::string& field : fields) {
             out.Text() += separator;
@@ -352,7 +321,7 @@ int PlanCsv(const Options& options, const PlanRules& rules)
         std::fprintf(stderr, "tylo-plan: over the attitudes %s (pitch,roll,yaw, deg)\n",
                      AttitudeText(rules.lattice.attitude).c_str());
     if (rules.stepped)
-        std::fprintf(stderr, "tylo-plan: %s\n", StepCostText(rules, plan, free).c_str());
+        std::fprintf(stderr, "tylo-plan: %s\n", StepCostText(rules.lattice.step, plan, free, rules.minAngle).c_str());
     if (rowsUncertain > 0)
         std::fprintf(stderr,
                      "tylo-plan: warning: on %ld of %zu lines the margin is smaller than the model's uncertainty "

@@ -5,6 +5,7 @@
 // and its rules are plan's (core/solutions/MountingSearch.h).
 
 #include "core/common/NumberText.h"
+#include "core/field/FieldUncertainty.h"
 #include "core/solutions/MountingSearch.h"
 #include "core/solutions/Recommendation.h"
 #include "core/solutions/Sensor.h"
@@ -15,6 +16,7 @@
 #include "plan/PlanAzimuths.h"
 #include "plan/PlanField.h"
 #include "plan/PlanJson.h"
+#include "plan/PlanMounting.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
 #include "plan/PlanProgress.h"
@@ -32,6 +34,8 @@ struct LinesRules
     int sensor = kGenericSensor;
     double minAngle = 15;
     double usableSignal = 0;
+    MountingLattice lattice; // LatticeOptions: the mount's steps, the platform's attitudes
+    bool stepped = false;    // --step given
 };
 
 // The brief forms of warnings, joined, for a file's warning field.
@@ -112,7 +116,7 @@ int RunPlanLinesCommand(int argc, char** argv)
 {
     const Options options = ParseOptions(argc, argv,
                                          {"--lines", "--layer", "--crs", "--out", "--sensor", "--min-angle", "--year",
-                                          "--model", "--solutions", "--lon", "--lat"},
+                                          "--model", "--solutions", "--lon", "--lat", "--attitude", "--step"},
                                          {"--json", "--csv"}, {"--heading"});
     const std::optional<std::string> path = options.Text("--lines");
     if (!path)
@@ -135,6 +139,9 @@ int RunPlanLinesCommand(int argc, char** argv)
     rules.sensor = SensorOption(options, nullptr);
     rules.minAngle = MinAngleOption(options);
     rules.usableSignal = UsableSignal(rules.minAngle);
+    rules.lattice = LatticeOptions(options);
+    rules.stepped = options.Text("--step").has_value();
+    const AttitudeBox& attitude = rules.lattice.attitude;
     const double year = ModelYearOption(options);
     const MagneticModel model = LoadModel(options);
     const CSolutions solutions = LoadSolutions(options);
@@ -158,10 +165,16 @@ int RunPlanLinesCommand(int argc, char** argv)
 
     CheckInterrupt();
     progress.LinesRead(static_cast<long>(LineCount(plan)));
-    const MountingChoice choice = FindBestMounting(rules.sensor, survey.lines, [&](double share) {
+    const MountingChoice choice = FindBestMounting(rules.sensor, survey.lines, rules.lattice, [&](double share) {
         CheckInterrupt();
-        progress.Searched(share);
+        progress.Searched(rules.stepped ? share / 2 : share);
     });
+    const MountingChoice free = rules.stepped ? FreeMounting(rules.sensor, survey.lines, rules.lattice,
+                                                             [&](double share) {
+                                                                 CheckInterrupt();
+                                                                 progress.Searched(0.5 + share / 2);
+                                                             })
+                                              : choice;
     // From here on the file and the text are written whole (the file takes
     // moments), unless Ctrl-C breaks off a write that waits.
     CheckInterrupt();
@@ -180,7 +193,7 @@ int RunPlanLinesCommand(int argc, char** argv)
             featureWorst.emplace_back();
             continue;
         }
-        const WorstSignals worst = WorstOver(rules.sensor, mounting, survey.lines, from, to);
+        const WorstSignals worst = WorstOver(rules.sensor, mounting, survey.lines, from, to, attitude);
         featureWorst.emplace_back(worst);
         ++lineCount;
         usableCount += worst.Either() >= rules.usableSignal;
@@ -200,7 +213,13 @@ int RunPlanLinesCommand(int argc, char** argv)
     const RecommendedMounting recommended = RecommendMounting(
         solutions, rules.sensor, ToFieldElements(*survey.firstField[firstLine]), firstSegment.middle.heading);
     const Mounting table{recommended.tilt, recommended.rotation};
-    const double tableWorst = recommended.found ? WorstSignal(rules.sensor, table, survey.lines) : 0;
+    const double tableWorst =
+        recommended.found ? WorstOver(rules.sensor, table, survey.lines, 0, survey.lines.size(), attitude).Either() : 0;
+    // The model's uncertainty at the plan's centre, against the margin.
+    const auto uncertainty = FieldUncertainty(model.modelName, centreField.inclination, centreField.H);
+    const std::string uncertain = uncertainty ? UncertaintyWarning(margin, uncertainty->angle, "the plan's centre") : std::string();
+    if (!uncertain.empty())
+        std::fprintf(stderr, "tylo-plan: warning: %s\n", uncertain.c_str());
 
     if (out) {
         PlanFileValues values;
@@ -264,6 +283,14 @@ int RunPlanLinesCommand(int argc, char** argv)
         json["worst_signal"] = choice.worstSignal;
         json["usable"] = usable ? 1 : 0;
         json["margin"] = margin;
+        json["field_uncertainty"] = uncertainty ? Json(uncertainty->angle) : Json();
+        json["field_uncertainty_note"] = uncertainty && uncertainty->overstated ? Json(JsonText(kOverstatedNote)) : Json();
+        json["attitude"] = AttitudeJson(attitude);
+        json["step"] = rules.stepped ? Json(rules.lattice.step) : Json();
+        if (rules.stepped)
+            json["free"] = {{"tilt", free.mounting.tilt},
+                            {"rotation", free.mounting.rotation},
+                            {"worst_signal", free.worstSignal}};
         Json lines = Json::array();
         Json features = Json::array();
         for (std::size_t k = 0; k < plan.features.size(); ++k) {
@@ -271,7 +298,8 @@ int RunPlanLinesCommand(int argc, char** argv)
             std::size_t line = survey.featureStart[k];
             for (std::size_t s = 0; s < feature.segments.size(); ++s) {
                 const std::size_t pieces = feature.segments[s].pieces.size();
-                const WorstSignals worst = WorstOver(rules.sensor, mounting, survey.lines, line, line + pieces);
+                const WorstSignals worst =
+                    WorstOver(rules.sensor, mounting, survey.lines, line, line + pieces, attitude);
                 line += pieces;
                 Json item;
                 item["fid"] = feature.fid;
@@ -303,6 +331,8 @@ int RunPlanLinesCommand(int argc, char** argv)
         else
             json["table"] = nullptr;
         json["warnings"] = WarningsJson(survey.warnings);
+        if (!uncertain.empty())
+            json["warnings"].push_back(JsonText(uncertain));
         json["features"] = features;
         json["skipped"] = {{"points", plan.skipped.points},
                            {"polygons", plan.skipped.polygons},
@@ -326,6 +356,13 @@ int RunPlanLinesCommand(int argc, char** argv)
                         lineCount, margin);
         text += FormatC("worst line    %s: forward %.3f, reverse %.3f\n", FeatureName(worst).c_str(),
                         featureWorst[*worstFeature]->forward, featureWorst[*worstFeature]->reverse);
+        if (!attitude.Level())
+            text += "attitude      " + AttitudeRangesText(attitude) + "\n";
+        if (rules.stepped)
+            text += "step          " + StepCostText(rules.lattice.step, choice, free, rules.minAngle) + "\n";
+        if (uncertainty)
+            text += FormatC("uncertainty   %.2f deg at the centre (1 sigma%s%s)\n", uncertainty->angle,
+                            uncertainty->overstated ? ", " : "", uncertainty->overstated ? kOverstatedNote : "");
         text += recommended.found ? FormatC("table         tilt %g deg, rotation %g deg: worst signal %.3f\n",
                                             table.tilt, table.rotation, tableWorst)
                                   : FormatC("table         no solution (%s)\n", recommended.label.c_str());

@@ -1,0 +1,43 @@
+#include "plan/PlanMounting.h"
+
+#include "core/common/NumberText.h"
+
+MountingChoice FreeMounting(int sensorType, const std::vector<SurveyLine>& lines, const MountingLattice& lattice,
+                            const SearchProgress& progress)
+{
+    MountingLattice free;
+    free.attitude = lattice.attitude;
+    return FindBestMounting(sensorType, lines, free, progress);
+}
+
+std::string StepCostText(double step, const MountingChoice& stepped, const MountingChoice& free, double minAngle)
+{
+    return FormatC("on %g-degree steps: worst signal %.3f against %.3f free (tilt %.1f deg, rotation %.1f deg), "
+                   "%.1f deg less margin",
+                   step, stepped.worstSignal, free.worstSignal, free.mounting.tilt, free.mounting.rotation,
+                   SignalMargin(free.worstSignal, minAngle) - SignalMargin(stepped.worstSignal, minAngle));
+}
+
+std::string AttitudeRangesText(const AttitudeBox& box)
+{
+    return FormatC("pitch %g..%g, roll %g..%g, yaw %g..%g deg", box.pitch.min, box.pitch.max, box.roll.min,
+                   box.roll.max, box.yaw.min, box.yaw.max);
+}
+
+Json AttitudeJson(const AttitudeBox& box)
+{
+    Json json;
+    json["pitch"] = {box.pitch.min, box.pitch.max};
+    json["roll"] = {box.roll.min, box.roll.max};
+    json["yaw"] = {box.yaw.min, box.yaw.max};
+    return json;
+}
+
+std::string UncertaintyWarning(double margin, double uncertainty, const char* where)
+{
+    if (!(margin >= 0 && margin < uncertainty))
+        return {};
+    return FormatC("the margin, %.2f deg, is smaller than the model's uncertainty at %s, %.2f deg "
+                   "(1 sigma): the real field may put the lines nearer the dead zones, or inside them",
+                   margin, where, uncertainty);
+}
