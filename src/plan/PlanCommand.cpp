@@ -180,7 +180,9 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
         }
         WriteOutput(text);
     }
-    if (!usable)
+    if (!usable && !SweepSpeaksFor(rules.lattice))
+        NoteLevelSweep();
+    else if (!usable)
         ReportUsableAzimuths(model, year, lon, lat, SweepPlace::Site, rules.sensor, rules.minAngle, headings);
     return usable ? 0 : kExitNoSolution;
 }
@@ -327,7 +329,9 @@ int PlanCsv(const Options& options, const PlanRules& rules)
                      "tylo-plan: warning: on %ld of %zu lines the margin is smaller than the model's uncertainty "
                      "there (field_uncertainty): the real field may put them nearer the dead zones, or inside them\n",
                      rowsUncertain, rows.size());
-    if (!usable) {
+    if (!usable && !SweepSpeaksFor(rules.lattice)) {
+        NoteLevelSweep();
+    } else if (!usable) {
         PlanPoint centre;
         PlanCentre(ends, centre);
         std::vector<double> headings;

@@ -2,6 +2,8 @@
 
 #include "core/common/NumberText.h"
 
+#include <cstdio>
+
 MountingChoice FreeMounting(int sensorType, const std::vector<SurveyLine>& lines, const MountingLattice& lattice,
                             const SearchProgress& progress)
 {
@@ -31,6 +33,18 @@ Json AttitudeJson(const AttitudeBox& box)
     json["roll"] = {box.roll.min, box.roll.max};
     json["yaw"] = {box.yaw.min, box.yaw.max};
     return json;
+}
+
+bool SweepSpeaksFor(const MountingLattice& lattice)
+{
+    const MountingLattice free;
+    return lattice.attitude.Level() && lattice.step == free.step;
+}
+
+void NoteLevelSweep()
+{
+    std::fprintf(stderr, "tylo-plan: which way the lines would be served is judged in level flight on 0.1-degree "
+                         "steps (tylo-plan azimuths), not over --attitude or on --step\n");
 }
 
 std::string UncertaintyWarning(double margin, double uncertainty, const char* where)

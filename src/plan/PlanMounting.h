@@ -31,5 +31,11 @@ Json AttitudeJson(const AttitudeBox& box);
 // when the margin is below 0 (the lines are not usable, as plan says).
 std::string UncertaintyWarning(double margin, double uncertainty, const char* where = "the site");
 
+// Whether the sweep of azimuths (plan/PlanAzimuths.h), which judges level
+// flight on the free lattice, speaks for a plan on this lattice; where it
+// does not, NoteLevelSweep says so in its place.
+bool SweepSpeaksFor(const MountingLattice& lattice);
+void NoteLevelSweep();
+
 // The note on figures that overstate the model's error (WMMHR-2025).
 constexpr const char* kOverstatedNote = "the WMM2025 figures, which overstate this model's error";

@@ -210,3 +210,14 @@ TEST(PlanAttitude, BadAttitudesAndStepsExitWith2)
         EXPECT_NE(run.err.find(extra[0]), std::string::npos) << run.err;
     }
 }
+
+// When no mounting serves the lines over the attitudes, the line on which
+// way to lay them (a sweep of level flight) gives way to a note.
+TEST(PlanAttitude, NoUsableMountingOverTheAttitudesExitsWith3AndANote)
+{
+    const PlanRun run = RunPlan(With(kMultirotor, {"--min-angle", "44"}));
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_NE(run.out.find("usable        no\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "tylo-plan: which way the lines would be served is judged in level flight on 0.1-degree "
+                       "steps (tylo-plan azimuths), not over --attitude or on --step\n");
+}

@@ -130,10 +130,13 @@ public:
     // The signal of direction i at the axis: over the attitude box, if any,
     // with how far the axis may turn with the field still crossing the plane
     // across it where that signal is 0.
-    double SignalOf(std::uint32_t i, const SensorAxis& axis, double floor, double& crossing) const
+    // A value at or above `ceiling` may stand for any such (it cannot lower
+    // what is sought).
+    double SignalOf(std::uint32_t i, const SensorAxis& axis, double floor, double ceiling, double& crossing) const
     {
         crossing = 0;
-        return m_level ? SignalAt(m_points[i], axis) : LowestSignal(m_lines[i], axis, m_attitude, floor, &crossing);
+        return m_level ? SignalAt(m_points[i], axis)
+                       : LowestSignal(m_lines[i], axis, m_attitude, floor, &crossing, ceiling);
     }
 
     // The directions, each once, each pointing down.
@@ -172,7 +175,7 @@ public:
                     if (!m_level && Lowered(SignalAt(m_points[i], axis), m_spread) >= worst)
                         continue;
                     double across = 0;
-                    const double value = SignalOf(i, axis, floor, across);
+                    const double value = SignalOf(i, axis, floor, worst, across);
                     if (value < worst) {
                         worst = value;
                         if (crossing && worst == 0)

@@ -108,8 +108,21 @@ struct Cell
 // @param weight each angle's factor to the power 1/3
 // @return the highest value met (the extreme within kCosinePrecision unless
 //         stopped or out of cells)
+// The lowest signal |sin 2B| of any cosine from a to b (a <= b): 0 where
+// they hold 0, else at an end, the signal rising with |cos B| to 45 degrees
+// and falling beyond.
+double LowestBetween(double a, double b)
+{
+    if (a <= 0 && b >= 0)
+        return 0;
+    return std::min(SignalOfCosine(std::min(std::fabs(a), 1.0)), SignalOfCosine(std::min(std::fabs(b), 1.0)));
+}
+
+// Stops early, too, once the extreme is known to give a signal of `ceiling`
+// or more.
 template <class Met>
-double Extreme(const Vec& f, const Vec& a, const Cell& whole, const double weight[3], double sign, Met met)
+double Extreme(const Vec& f, const Vec& a, const Cell& whole, const double weight[3], double sign, double ceiling,
+               Met met)
 {
     const auto make = [&](const double c[3], const double w[3], Cell& cell) {
         const Cosine h = CosineAt(f, a, c);
@@ -154,6 +167,10 @@ double Extreme(const Vec& f, const Vec& a, const Cell& whole, const double weigh
     open.push(first);
     int cells = 1;
     while (!open.empty() && open.top().bound - best > kCosinePrecision && cells < kMostCells) {
+        // The extreme lies between the best met and the highest bound.
+        const double top = std::min(open.top().bound, 1.0);
+        if (ceiling <= 1 && LowestBetween(sign > 0 ? best : -top, sign > 0 ? top : -best) >= ceiling)
+            break;
         const Cell cell = open.top();
         open.pop();
         int k = 0;
@@ -216,7 +233,7 @@ double AttitudeSpread(const AttitudeBox& box)
 }
 
 double LowestSignal(const FieldDirection& lineField, const SensorAxis& mounted, const AttitudeBox& box, double floor,
-                    double* crossing)
+                    double* crossing, double ceiling)
 {
     if (crossing)
         *crossing = 0;
@@ -260,9 +277,9 @@ double LowestSignal(const FieldDirection& lineField, const SensorAxis& mounted, 
     }
     const double weight[3] = {std::cbrt(std::hypot(f.x, f.y)), 1.0, std::cbrt(std::hypot(a.y, a.z))};
     if (going)
-        Extreme(f, a, whole, weight, 1.0, met);
+        Extreme(f, a, whole, weight, 1.0, ceiling, met);
     if (going && !stopped && worst > 0)
-        Extreme(f, a, whole, weight, -1.0, met);
+        Extreme(f, a, whole, weight, -1.0, ceiling, met);
     // The field's elevation above the plane across the axis, asin(h), moves
     // by no more than the axis turns.
     if (crossing && lowest < 0 && highest > 0)

@@ -60,8 +60,11 @@ SensorAxis OnPlatform(const SensorAxis& mounted, const PlatformAttitude& attitud
 //        across the axis within the box (a signal of 0) how far, radians,
 //        the axis may turn with the field still crossing it (a bound from
 //        below); else 0
+// @param ceiling when the lowest is known to be this or more, it may stop
+//        early with any value between it and the lowest signal of the
+//        attitudes it met (so at or above the lowest)
 double LowestSignal(const FieldDirection& lineField, const SensorAxis& mounted, const AttitudeBox& box,
-                    double floor = -1.0, double* crossing = nullptr);
+                    double floor = -1.0, double* crossing = nullptr, double ceiling = 2.0);
 
 // SignalOnLine (core/solutions/SignalModel.h) over the box: the lowest signal on the
 // bearing and on the way back.

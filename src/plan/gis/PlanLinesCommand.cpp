@@ -372,7 +372,9 @@ int RunPlanLinesCommand(int argc, char** argv)
             text += "written       " + *out + "\n";
         WriteOutput(text);
     }
-    if (!usable) {
+    if (!usable && !SweepSpeaksFor(rules.lattice)) {
+        NoteLevelSweep();
+    } else if (!usable) {
         std::vector<double> headings;
         for (const SurveyLine& line : survey.lines)
             headings.push_back(line.heading);
