@@ -165,7 +165,7 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
         if (!attitude.Level())
             text += "attitude      " + AttitudeRangesText(attitude) + "\n";
         if (rules.stepped)
-            text += "step          " + StepCostText(rules.lattice.step, plan, free, rules.minAngle) + "\n";
+            text += FormatC("step          %g deg: ", rules.lattice.step) + StepCostText(plan, free) + "\n";
         if (uncertainty)
             text += FormatC("uncertainty   %.2f deg (1 sigma%s%s)\n", uncertainty->angle,
                             uncertainty->overstated ? ", " : "", uncertainty->overstated ? kOverstatedNote : "");
@@ -323,7 +323,8 @@ int PlanCsv(const Options& options, const PlanRules& rules)
         std::fprintf(stderr, "tylo-plan: over the attitudes %s (pitch,roll,yaw, deg)\n",
                      AttitudeText(rules.lattice.attitude).c_str());
     if (rules.stepped)
-        std::fprintf(stderr, "tylo-plan: %s\n", StepCostText(rules.lattice.step, plan, free, rules.minAngle).c_str());
+        std::fprintf(stderr, "tylo-plan: on %g-degree steps: %s\n", rules.lattice.step,
+                     StepCostText(plan, free).c_str());
     if (rowsUncertain > 0)
         std::fprintf(stderr,
                      "tylo-plan: warning: on %ld of %zu lines the margin is smaller than the model's uncertainty "

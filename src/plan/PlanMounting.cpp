@@ -12,12 +12,10 @@ MountingChoice FreeMounting(int sensorType, const std::vector<SurveyLine>& lines
     return FindBestMounting(sensorType, lines, free, progress);
 }
 
-std::string StepCostText(double step, const MountingChoice& stepped, const MountingChoice& free, double minAngle)
+std::string StepCostText(const MountingChoice& stepped, const MountingChoice& free)
 {
-    return FormatC("on %g-degree steps: worst signal %.3f against %.3f free (tilt %.1f deg, rotation %.1f deg), "
-                   "%.1f deg less margin",
-                   step, stepped.worstSignal, free.worstSignal, free.mounting.tilt, free.mounting.rotation,
-                   SignalMargin(free.worstSignal, minAngle) - SignalMargin(stepped.worstSignal, minAngle));
+    return FormatC("worst signal %.3f against %.3f free at tilt %.1f, rotation %.1f", stepped.worstSignal,
+                   free.worstSignal, free.mounting.tilt, free.mounting.rotation);
 }
 
 std::string AttitudeRangesText(const AttitudeBox& box)

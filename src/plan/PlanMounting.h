@@ -16,9 +16,9 @@
 MountingChoice FreeMounting(int sensorType, const std::vector<SurveyLine>& lines, const MountingLattice& lattice,
                             const SearchProgress& progress = {});
 
-// "on 5-degree steps: worst signal 0.824 against 0.839 free (tilt 46.4 deg,
-// rotation 26.7 deg), 0.8 deg less margin"
-std::string StepCostText(double step, const MountingChoice& stepped, const MountingChoice& free, double minAngle);
+// What the steps cost: "worst signal 0.824 against 0.839 free at tilt 46.4,
+// rotation 26.7".
+std::string StepCostText(const MountingChoice& stepped, const MountingChoice& free);
 
 // The text's line of attitudes: "pitch -12..-4, roll -5..5, yaw -10..10 deg".
 std::string AttitudeRangesText(const AttitudeBox& box);

@@ -103,8 +103,8 @@ TEST(PlanAttitude, TheTextSaysTheAttitudesWhatTheStepsCostAndTheUncertainty)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("\nattitude      pitch -12..-4, roll -5..5, yaw -10..10 deg\n"), std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("\nstep          on 5-degree steps: worst signal "), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find(" free (tilt "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nstep          5 deg: worst signal "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(" free at tilt "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\nuncertainty   0."), std::string::npos) << run.out;
 }
 

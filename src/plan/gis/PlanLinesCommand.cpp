@@ -359,7 +359,7 @@ int RunPlanLinesCommand(int argc, char** argv)
         if (!attitude.Level())
             text += "attitude      " + AttitudeRangesText(attitude) + "\n";
         if (rules.stepped)
-            text += "step          " + StepCostText(rules.lattice.step, choice, free, rules.minAngle) + "\n";
+            text += FormatC("step          %g deg: ", rules.lattice.step) + StepCostText(choice, free) + "\n";
         if (uncertainty)
             text += FormatC("uncertainty   %.2f deg at the centre (1 sigma%s%s)\n", uncertainty->angle,
                             uncertainty->overstated ? ", " : "", uncertainty->overstated ? kOverstatedNote : "");
