@@ -192,6 +192,8 @@ TEST(PlanLinesCommand, AGeoPackageInUtmGetsTheNumbersOfIndependentModels)
     EXPECT_EQ(back.metadata.at("TYLO_TILT"), FormatC("%g", tilt));
     EXPECT_EQ(back.metadata.at("TYLO_MODEL"), "WMM-2025");
     EXPECT_EQ(back.metadata.at("TYLO_MODEL_YEAR"), "2026.5000");
+    EXPECT_EQ(back.metadata.at("TYLO_ATTITUDE"), "0:0,0:0,0:0"); // level
+    EXPECT_EQ(back.metadata.at("TYLO_STEP"), "0.1");
 
     // In words: the mounting, the worst line by name, how many are usable.
     const PlanRun text = RunPlan(Args(folder / "survey.gpkg"));

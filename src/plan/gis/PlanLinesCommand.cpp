@@ -253,6 +253,8 @@ int RunPlanLinesCommand(int argc, char** argv)
                            {"TYLO_WORST_SIGNAL", FormatC("%.10g", choice.worstSignal)},
                            {"TYLO_USABLE", usable ? "1" : "0"},
                            {"TYLO_MIN_ANGLE", FormatC("%g", rules.minAngle)},
+                           {"TYLO_ATTITUDE", AttitudeText(attitude)},
+                           {"TYLO_STEP", FormatC("%g", rules.lattice.step)},
                            {"TYLO_MODEL", model.modelName},
                            {"TYLO_MODEL_YEAR", FormatC("%.4f", year)}};
         const std::vector<std::string> replaced = ReplacedFields(plan);
