@@ -281,9 +281,19 @@ double LowestSignal(const FieldDirection& lineField, const SensorAxis& mounted, 
     if (going && !stopped && worst > 0)
         Extreme(f, a, whole, weight, -1.0, ceiling, met);
     // The field's elevation above the plane across the axis, asin(h), moves
-    // by no more than the axis turns.
-    if (crossing && lowest < 0 && highest > 0)
+    // by no more than the axis turns; how far it crosses is taken from the
+    // extremes themselves, so that a search over mountings rules out as
+    // much as it can at once.
+    if (crossing && lowest < 0 && highest > 0) {
+        const auto track = [&](double h) {
+            highest = std::max(highest, h);
+            lowest = std::min(lowest, h);
+            return true;
+        };
+        Extreme(f, a, whole, weight, 1.0, 2.0, track);
+        Extreme(f, a, whole, weight, -1.0, 2.0, track);
         *crossing = std::min(std::asin(std::min(highest, 1.0)), std::asin(std::min(-lowest, 1.0)));
+    }
     return worst;
 }
 
