@@ -278,6 +278,27 @@ void BM_PlanProcessFourHeadings(benchmark::State& state)
 }
 BENCHMARK(BM_PlanProcessFourHeadings)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same plan over a platform's attitudes (pitch, roll and yaw each within
+// 10 degrees), and on a mount's 5-degree steps (two searches: the steps and
+// the free best, to say what they cost).
+void BM_PlanProcessFourHeadingsOverAttitudes(benchmark::State& state)
+{
+    RunPlan(state,
+            {"plan", "--lon", "11.6", "--lat", "48.1", "--sensor", "Generic", "--heading", "0", "--heading", "90",
+             "--heading", "45", "--heading", "135", "--year", "2026.5", "--json", "--attitude", "10,10,10"},
+            "/dev/null");
+}
+BENCHMARK(BM_PlanProcessFourHeadingsOverAttitudes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlanProcessFourHeadingsOnSteps(benchmark::State& state)
+{
+    RunPlan(state,
+            {"plan", "--lon", "11.6", "--lat", "48.1", "--sensor", "Generic", "--heading", "0", "--heading", "90",
+             "--heading", "45", "--heading", "135", "--year", "2026.5", "--json", "--step", "5"},
+            "/dev/null");
+}
+BENCHMARK(BM_PlanProcessFourHeadingsOnSteps)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The CSV files written for the process benchmarks, removed at the end.
 std::map<std::pair<Place, int>, std::string>& CsvFiles()
 {
@@ -316,6 +337,19 @@ BENCHMARK(BM_PlanProcessCsv)
     ->Args({static_cast<int>(Place::Worldwide), 10000})
     ->Args({static_cast<int>(Place::OneSite), 100000})
     ->Args({static_cast<int>(Place::MagneticEquator), 100000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// tylo-plan plan --csv over a multirotor's attitudes, the whole process.
+void BM_PlanProcessCsvOverAttitudes(benchmark::State& state)
+{
+    const std::string path = CsvOf(static_cast<Place>(state.range(0)), static_cast<int>(state.range(1)));
+    RunPlan(state, {"plan", "--csv", "--sensor", "Generic", "--year", "2026.5", "--attitude", "-12:-4,5,10"}, path);
+}
+BENCHMARK(BM_PlanProcessCsvOverAttitudes)
+    ->ArgNames({"place", "segments"}) // 0 one site, 1 worldwide
+    ->Args({static_cast<int>(Place::Worldwide), 1000})
+    ->Args({static_cast<int>(Place::OneSite), 1000})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

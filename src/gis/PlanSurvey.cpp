@@ -56,13 +56,16 @@ bool SurveyOf(const PlanLines& plan, const MagneticModel& model, double year, Pl
 }
 
 WorstSignals WorstOver(int sensorType, const Mounting& mounting, const std::vector<SurveyLine>& lines,
-                       std::size_t from, std::size_t to)
+                       std::size_t from, std::size_t to, const AttitudeBox& attitude)
 {
     WorstSignals worst;
     const double polar = PolarAngle(sensorType, mounting.tilt);
+    const SensorAxis axis = SensorAxisOf(sensorType, mounting.tilt, mounting.rotation);
     for (std::size_t i = from; i < to; ++i) {
         const LineSignal s =
-            SignalOnLine(lines[i].declination, lines[i].inclination, polar, mounting.rotation, lines[i].heading);
+            attitude.Level()
+                ? SignalOnLine(lines[i].declination, lines[i].inclination, polar, mounting.rotation, lines[i].heading)
+                : SignalOnLine(lines[i].declination, lines[i].inclination, axis, lines[i].heading, attitude);
         worst.forward = std::min(worst.forward, s.forward);
         worst.reverse = std::min(worst.reverse, s.reverse);
     }
@@ -70,7 +73,7 @@ WorstSignals WorstOver(int sensorType, const Mounting& mounting, const std::vect
 }
 
 PlanVerdict JudgePlan(const PlanLines& plan, const PlanSurvey& survey, int sensorType, const Mounting& mounting,
-                      double usableSignal)
+                      double usableSignal, const AttitudeBox& attitude)
 {
     PlanVerdict verdict;
     for (std::size_t k = 0; k < plan.features.size(); ++k) {
@@ -79,7 +82,7 @@ PlanVerdict JudgePlan(const PlanLines& plan, const PlanSurvey& survey, int senso
             verdict.featureWorst.emplace_back();
             continue;
         }
-        const WorstSignals worst = WorstOver(sensorType, mounting, survey.lines, from, to);
+        const WorstSignals worst = WorstOver(sensorType, mounting, survey.lines, from, to, attitude);
         verdict.featureWorst.emplace_back(worst);
         ++verdict.lineCount;
         verdict.usableCount += worst.Either() >= usableSignal;
@@ -90,11 +93,13 @@ PlanVerdict JudgePlan(const PlanLines& plan, const PlanSurvey& survey, int senso
 }
 
 PlanRecommendation RecommendPlanMounting(const PlanLines& plan, const PlanSurvey& survey, int sensorType,
-                                         double usableSignal, const SearchProgress& progress)
+                                         double usableSignal, const MountingLattice& lattice,
+                                         const SearchProgress& progress)
 {
     PlanRecommendation recommendation;
-    recommendation.choice = FindBestMounting(sensorType, survey.lines, progress);
-    recommendation.verdict = JudgePlan(plan, survey, sensorType, recommendation.choice.mounting, usableSignal);
+    recommendation.choice = FindBestMounting(sensorType, survey.lines, lattice, progress);
+    recommendation.verdict =
+        JudgePlan(plan, survey, sensorType, recommendation.choice.mounting, usableSignal, lattice.attitude);
     recommendation.usable = recommendation.choice.worstSignal >= usableSignal;
     return recommendation;
 }

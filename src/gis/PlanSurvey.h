@@ -9,6 +9,7 @@
 #include "core/maps/MountingSheet.h"
 #include "core/field/wmmlib/geomagnetismlibrary.h"
 #include "core/solutions/MountingSearch.h"
+#include "core/solutions/PlatformAttitude.h"
 #include "gis/PlanLines.h"
 
 #include <cstddef>
@@ -46,9 +47,11 @@ struct WorstSignals
     double forward = 1, reverse = 1;
     double Either() const { return forward < reverse ? forward : reverse; }
 };
+// Over the platform's attitudes in `attitude`, each signal is the lowest at
+// any of them (core/solutions/PlatformAttitude.h).
 // @param sensorType kGenericSensor or kOrlanSensor
 WorstSignals WorstOver(int sensorType, const Mounting& mounting, const std::vector<SurveyLine>& lines,
-                       std::size_t from, std::size_t to);
+                       std::size_t from, std::size_t to, const AttitudeBox& attitude = {});
 
 // What a mounting gives the plan's features, line by line: the answer to a
 // crew that asks which line is worst and how many it can fly.
@@ -66,8 +69,9 @@ struct PlanVerdict
 
 // The verdict on the mounting over the survey of the plan (SurveyOf).
 // @param usableSignal the signal a line must reach both ways (UsableSignal)
+// @param attitude the platform's attitudes each line is judged over
 PlanVerdict JudgePlan(const PlanLines& plan, const PlanSurvey& survey, int sensorType, const Mounting& mounting,
-                      double usableSignal);
+                      double usableSignal, const AttitudeBox& attitude = {});
 
 // What SOLUTION recommends for a plan, in tylo-plan plan --lines and the
 // window alike: the one mounting for every line of the survey, each flown
@@ -80,7 +84,8 @@ struct PlanRecommendation
 };
 // @param survey SurveyOf(plan), with at least one line
 PlanRecommendation RecommendPlanMounting(const PlanLines& plan, const PlanSurvey& survey, int sensorType,
-                                         double usableSignal, const SearchProgress& progress = {});
+                                         double usableSignal, const MountingLattice& lattice = {},
+                                         const SearchProgress& progress = {});
 
 // The plan's lines as the mounting sheet lists them: one for each feature
 // with a segment, by its name (or "fid N"), the heading of its longest

@@ -7,8 +7,10 @@
 
 #include "core/common/InputLimits.h"
 #include "core/common/NumberText.h"
+#include "core/field/FieldUncertainty.h"
 #include "core/maps/PlanCentre.h"
 #include "core/solutions/MountingSearch.h"
+#include "core/solutions/PlatformAttitude.h"
 #include "core/solutions/Recommendation.h"
 #include "core/solutions/Sensor.h"
 #include "core/solutions/SignalModel.h"
@@ -19,6 +21,7 @@
 #include "plan/PlanCsvLines.h"
 #include "plan/PlanField.h"
 #include "plan/PlanJson.h"
+#include "plan/PlanMounting.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
 #include "plan/PlanProgress.h"
@@ -35,13 +38,28 @@ struct PlanRules
     int sensor = kGenericSensor;
     double minAngle = 15;    // MinAngleOption
     double usableSignal = 0; // UsableSignal(minAngle)
+    MountingLattice lattice; // LatticeOptions: the mount's steps, the platform's attitudes
+    bool stepped = false;    // --step given
 };
 
+// A line's signal both ways, the lowest over the platform's attitudes.
 LineSignal SignalOf(const PlanRules& rules, const Mounting& m, const SurveyLine& line)
 {
-    return SignalOnLine(line.declination, line.inclination, PolarAngle(rules.sensor, m.tilt), m.rotation,
-                        line.heading);
+    if (rules.lattice.attitude.Level())
+        return SignalOnLine(line.declination, line.inclination, PolarAngle(rules.sensor, m.tilt), m.rotation,
+                            line.heading);
+    return SignalOnLine(line.declination, line.inclination, SensorAxisOf(rules.sensor, m.tilt, m.rotation),
+                        line.heading, rules.lattice.attitude);
 }
+
+double WorstOf(const PlanRules& rules, const Mounting& m, const std::vector<SurveyLine>& lines)
+{
+    double worst = 1;
+    for (const SurveyLine& line : lines)
+        worst = std::min(worst, SignalOf(rules, m, line).Worst());
+    return worst;
+}
+
 
 int PlanAtSite(const Options& options, const PlanRules& rules)
 {
@@ -61,16 +79,25 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
     std::vector<SurveyLine> lines;
     for (double h : headings)
         lines.push_back({e.declination, e.inclination, h});
-    const MountingChoice plan = FindBestMounting(rules.sensor, lines);
+    const MountingChoice plan = FindBestMounting(rules.sensor, lines, rules.lattice);
     const bool usable = plan.worstSignal >= rules.usableSignal;
     const double margin = SignalMargin(plan.worstSignal, rules.minAngle);
+    const MountingChoice free = rules.stepped ? FreeMounting(rules.sensor, lines, rules.lattice) : plan;
+    const AttitudeBox& attitude = rules.lattice.attitude;
+    const auto uncertainty = FieldUncertainty(model.modelName, e.inclination, e.H);
+    std::vector<std::string> notes;
+    if (uncertainty)
+        if (const std::string warning = UncertaintyWarning(margin, uncertainty->angle); !warning.empty()) {
+            notes.push_back(warning);
+            std::fprintf(stderr, "tylo-plan: warning: %s\n", warning.c_str());
+        }
 
     // What the table recommends for the first heading, over all the lines.
     const RecommendedMounting recommended =
         RecommendMounting(solutions, rules.sensor, ToFieldElements(e), headings.front());
     const bool found = recommended.found;
     const Mounting table{recommended.tilt, recommended.rotation};
-    const double tableWorst = found ? WorstSignal(rules.sensor, table, lines) : 0;
+    const double tableWorst = found ? WorstOf(rules, table, lines) : 0;
 
     if (options.Has("--json")) {
         Json out;
@@ -82,6 +109,24 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
         out["worst_signal"] = plan.worstSignal;
         out["usable"] = usable ? 1 : 0;
         out["margin"] = margin;
+        if (uncertainty) {
+            out["field_uncertainty"] = uncertainty->angle;
+            out["field_uncertainty_note"] = uncertainty->overstated ? Json(JsonText(kOverstatedNote)) : Json();
+        } else {
+            out["field_uncertainty"] = nullptr;
+            out["field_uncertainty_note"] = nullptr;
+        }
+        out["attitude"] = AttitudeJson(attitude);
+        if (rules.stepped) {
+            out["step"] = rules.lattice.step;
+            Json f;
+            f["tilt"] = free.mounting.tilt;
+            f["rotation"] = free.mounting.rotation;
+            f["worst_signal"] = free.worstSignal;
+            out["free"] = f;
+        } else {
+            out["step"] = nullptr;
+        }
         Json list = Json::array();
         for (const SurveyLine& line : lines) {
             const LineSignal s = SignalOf(rules, plan.mounting, line);
@@ -103,6 +148,8 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
             out["table"] = nullptr;
         }
         out["warnings"] = WarningsJson(warnings);
+        for (const std::string& note : notes)
+            out["warnings"].push_back(JsonText(note));
         PrintJson(out);
     } else {
         std::string text = FormatC("declination   %.2f deg\n"
@@ -115,6 +162,13 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
                                    "margin        %.1f deg\n",
                                    e.declination, e.inclination, e.F, plan.mounting.tilt, plan.mounting.rotation,
                                    plan.worstSignal, usable ? "yes" : "no", margin);
+        if (!attitude.Level())
+            text += "attitude      " + AttitudeRangesText(attitude) + "\n";
+        if (rules.stepped)
+            text += FormatC("step          %g deg: ", rules.lattice.step) + StepCostText(plan, free) + "\n";
+        if (uncertainty)
+            text += FormatC("uncertainty   %.2f deg (1 sigma%s%s)\n", uncertainty->angle,
+                            uncertainty->overstated ? ", " : "", uncertainty->overstated ? kOverstatedNote : "");
         text += found ? FormatC("table         tilt %g deg, rotation %g deg: worst signal %.3f\n", table.tilt,
                                 table.rotation, tableWorst)
                       : FormatC("table         no solution (%s)\n", recommended.label.c_str());
@@ -126,7 +180,9 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
         }
         WriteOutput(text);
     }
-    if (!usable)
+    if (!usable && !SweepSpeaksFor(rules.lattice))
+        NoteLevelSweep();
+    else if (!usable)
         ReportUsableAzimuths(model, year, lon, lat, SweepPlace::Site, rules.sensor, rules.minAngle, headings);
     return usable ? 0 : kExitNoSolution;
 }
@@ -155,10 +211,16 @@ int PlanCsv(const Options& options, const PlanRules& rules)
         rowsWarned += !row.warnings.empty();
 
     progress.LinesRead(static_cast<long>(csv.rows.size()));
-    const MountingChoice plan = FindBestMounting(rules.sensor, lines, [&](double share) {
+    const SearchProgress searched = [&](double share) {
         CheckInterrupt();
-        progress.Searched(share);
-    });
+        progress.Searched(rules.stepped ? share / 2 : share);
+    };
+    const MountingChoice plan = FindBestMounting(rules.sensor, lines, rules.lattice, searched);
+    const MountingChoice free = rules.stepped ? FreeMounting(rules.sensor, lines, rules.lattice, [&](double share) {
+        CheckInterrupt();
+        progress.Searched(0.5 + share / 2);
+    })
+                                              : plan;
     // From here on the output is written whole (it takes moments), unless
     // Ctrl-C breaks off a write that waits.
     CheckInterrupt();
@@ -168,8 +230,9 @@ int PlanCsv(const Options& options, const PlanRules& rules)
     const char separator = table.Separator();
     OutputBuffer out;
     out.Text() = table.HeaderWith({"heading", "signal_forward", "signal_reverse", "usable", "tilt", "rotation",
-                                   "worst_signal", "margin", "warning"}) +
+                                   "worst_signal", "margin", "field_uncertainty", "warning"}) +
                  '\n';
+    long rowsUncertain = 0;
     for (const CsvPlanRow& row : csv.rows) {
         LineSignal s{1, 1};
         for (std::size_t i = row.from; i < row.to; ++i) {
@@ -186,8 +249,11 @@ int PlanCsv(const Options& options, const PlanRules& rules)
             table.NumberField("%g", plan.mounting.rotation),
             table.NumberField("%.10g", plan.worstSignal),
             table.NumberField("%.10g", margin),
+            row.uncertainty < 0 ? std::string() : table.NumberField("%.10g", row.uncertainty),
             WarningCell(row.warnings, separator),
         };
+        rowsUncertain += row.uncertainty >= 0 &&
+                         !UncertaintyWarning(SignalMargin(s.Worst(), rules.minAngle), row.uncertainty).empty();
         out.Text() += row.text;
         for (const std::string& field : fields) {
             out.Text() += separator;
@@ -201,7 +267,20 @@ int PlanCsv(const Options& options, const PlanRules& rules)
     std::fprintf(stderr, "tylo-plan: %zu line%s read; tilt %g deg, rotation %g deg; worst signal %.3f: %s\n",
                  csv.rows.size(), csv.rows.size() == 1 ? "" : "s", plan.mounting.tilt, plan.mounting.rotation,
                  plan.worstSignal, usable ? "usable" : "not usable");
-    if (!usable) {
+    if (!rules.lattice.attitude.Level())
+        std::fprintf(stderr, "tylo-plan: over the attitudes %s (pitch,roll,yaw, deg)\n",
+                     AttitudeText(rules.lattice.attitude).c_str());
+    if (rules.stepped)
+        std::fprintf(stderr, "tylo-plan: on %g-degree steps: %s\n", rules.lattice.step,
+                     StepCostText(plan, free).c_str());
+    if (rowsUncertain > 0)
+        std::fprintf(stderr,
+                     "tylo-plan: warning: on %ld of %zu lines the margin is smaller than the model's uncertainty "
+                     "there (field_uncertainty): the real field may put them nearer the dead zones, or inside them\n",
+                     rowsUncertain, csv.rows.size());
+    if (!usable && !SweepSpeaksFor(rules.lattice)) {
+        NoteLevelSweep();
+    } else if (!usable) {
         PlanPoint centre;
         PlanCentre(csv.ends, centre);
         std::vector<double> headings;
@@ -226,12 +305,16 @@ int RunPlanCommand(int argc, char** argv)
                 RunHelperProgram("tylo-plan-gis", argv);
         }
     const Options options =
-        ParseOptions(argc, argv, {"--lon", "--lat", "--sensor", "--min-angle", "--year", "--model", "--solutions"},
+        ParseOptions(argc, argv,
+                     {"--lon", "--lat", "--sensor", "--min-angle", "--year", "--model", "--solutions", "--attitude",
+                      "--step"},
                      {"--json", "--csv"}, {"--heading"});
     PlanRules rules;
     rules.sensor = SensorOption(options, nullptr);
     rules.minAngle = MinAngleOption(options);
     rules.usableSignal = UsableSignal(rules.minAngle);
+    rules.lattice = LatticeOptions(options);
+    rules.stepped = options.Text("--step").has_value();
     if (options.Has("--csv")) {
         for (const char* name : {"--lon", "--lat", "--heading", "--solutions"})
             if (options.Text(name))

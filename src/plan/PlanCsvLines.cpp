@@ -2,6 +2,7 @@
 
 #include "core/common/InputLimits.h"
 #include "core/common/NumberText.h"
+#include "core/field/FieldUncertainty.h"
 #include "core/maps/Geodesy.h"
 #include "plan/PlanField.h"
 #include "plan/PlanOptions.h"
@@ -48,6 +49,8 @@ CsvPlan ReadCsvPlan(CsvTable& table, FieldEvaluator& field, const MagneticModel&
             row.name = table.Text(name);
         for (const LineMidpoint& piece : pieces) {
             const GeomagneticElements e = FieldAt(field, year, piece.longitude, piece.latitude, 0.0, table.Line());
+            if (const auto u = FieldUncertainty(model.modelName, e.inclination, e.H))
+                row.uncertainty = std::max(row.uncertainty, u->angle);
             for (ModelWarning& w : ModelWarnings(model, year, 0.0, e.H))
                 if (std::none_of(row.warnings.begin(), row.warnings.end(),
                                  [&](const ModelWarning& k) { return k.kind == w.kind; }))

@@ -25,6 +25,7 @@ struct CsvPlanRow
     double heading = 0;                // true, at the midpoint, degrees
     std::size_t from = 0, to = 0;      // its pieces in CsvPlan::lines
     std::vector<ModelWarning> warnings; // each kind once
+    double uncertainty = -1;           // field_uncertainty, the largest over its pieces; < 0: none for the model
 };
 
 struct CsvPlan

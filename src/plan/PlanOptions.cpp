@@ -103,8 +103,9 @@ Options ParseOptions(int argc, char** argv, const std::vector<std::string>& valu
         flags.push_back(app.add_flag(name)->disable_flag_override());
 
     // CLI11 reads an argument that begins with '-' and a digit as a value
-    // (-122.4) but one with '-' and a point (-.5) as an option; a number that
-    // follows a value option is its value either way.
+    // when it is a number (-122.4) but not otherwise (-12:-4,5,10), and one
+    // with '-' and a point (-.5) as an option; what follows a value option
+    // and begins so is its value either way.
     const auto isValueOption = [&](const std::string& arg) {
         return std::any_of(valued.begin(), valued.end(), [&](const auto& v) { return v.first == arg; });
     };
@@ -119,7 +120,8 @@ Options ParseOptions(int argc, char** argv, const std::vector<std::string>& valu
         for (const std::string& flag : flagOptions)
             if (arg.rfind(flag + "=", 0) == 0)
                 Fail(flag + " takes no value");
-        if (isValueOption(arg) && i + 1 < argc && argv[i + 1][0] == '-' && argv[i + 1][1] == '.')
+        if (isValueOption(arg) && i + 1 < argc && argv[i + 1][0] == '-' &&
+            (argv[i + 1][1] == '.' || (argv[i + 1][1] >= '0' && argv[i + 1][1] <= '9')))
             args.push_back(arg + "=" + argv[++i]);
         else
             args.push_back(arg);
@@ -197,7 +199,10 @@ double RequiredAngle(const Options& options, const char* name)
 
 MagneticModel LoadModel(const Options& options)
 {
-    const std::string path = options.Text("--model").value_or(ProgramFolder() + "/WMM.COF");
+    // A bare name not in the current folder is one the program ships, as
+    // WMMHR.COF: --model WMMHR.COF works from anywhere.
+    const auto given = options.Text("--model");
+    const std::string path = given ? DataFileNamed(*given) : ProgramFolder() + "/WMM.COF";
     MagneticModel model;
     std::string why;
     if (!LoadMagneticModel(path, model, &why))
@@ -245,4 +250,75 @@ int SensorOption(const Options& options, const char* fallback)
         Fail("--sensor must be " + std::string(SensorName(kGenericSensor)) + " or " +
              SensorName(kOrlanSensor) + ", not \"" + *name + "\"");
     return type;
+}
+
+AttitudeBox AttitudeOption(const Options& options)
+{
+    AttitudeBox box;
+    const auto text = options.Text("--attitude");
+    if (!text)
+        return box;
+    const auto bad = [&](const std::string& why) {
+        Fail("--attitude needs PITCH,ROLL,YAW, each a bound B (-B..B) or a range MIN:MAX in degrees, as "
+             "\"-12:-4,5,10\"; " + why + ", in \"" + *text + "\"");
+    };
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t comma = text->find(',', from);
+        parts.push_back(text->substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        if (comma == std::string::npos)
+            break;
+        from = comma + 1;
+    }
+    if (parts.size() != 3)
+        bad(FormatC("%zu part%s", parts.size(), parts.size() == 1 ? "" : "s"));
+    const char* names[] = {"pitch", "roll", "yaw"};
+    const double limits[] = {90, 180, 180};
+    AttitudeRange* ranges[] = {&box.pitch, &box.roll, &box.yaw};
+    for (int k = 0; k < 3; ++k) {
+        const std::string& part = parts[static_cast<std::size_t>(k)];
+        const std::size_t colon = part.find(':');
+        AttitudeRange range;
+        if (colon == std::string::npos) {
+            const auto bound = ParseNumber(part);
+            if (!bound)
+                bad(std::string("the ") + names[k] + " is no number");
+            if (*bound < 0)
+                bad(std::string("the ") + names[k] + "'s bound is below 0 (a range is MIN:MAX)");
+            range = {-*bound, *bound};
+        } else {
+            const auto low = ParseNumber(part.substr(0, colon)), high = ParseNumber(part.substr(colon + 1));
+            if (!low || !high)
+                bad(std::string("the ") + names[k] + "'s range is not two numbers");
+            if (*low > *high)
+                bad(std::string("the ") + names[k] + "'s range runs from above to below");
+            range = {*low, *high};
+        }
+        if (range.min < -limits[k] || range.max > limits[k])
+            bad(FormatC("the %s must lie between %g and %g", names[k], -limits[k], limits[k]));
+        *ranges[k] = {range.min + 0.0, range.max + 0.0};
+    }
+    return box;
+}
+
+std::string AttitudeText(const AttitudeBox& box)
+{
+    return FormatC("%g:%g,%g:%g,%g:%g", box.pitch.min, box.pitch.max, box.roll.min, box.roll.max, box.yaw.min,
+                   box.yaw.max);
+}
+
+MountingLattice LatticeOptions(const Options& options)
+{
+    const AttitudeBox attitude = AttitudeOption(options);
+    const auto step = options.Number("--step");
+    if (!step) {
+        MountingLattice free;
+        free.attitude = attitude;
+        return free;
+    }
+    const double tenths = *step / kMountingStep;
+    if (*step < kMountingStep - 1e-9 || *step > 90 || std::fabs(tenths - std::round(tenths)) > 1e-6)
+        Fail(FormatC("--step must be a whole multiple of %g degree, up to 90", kMountingStep));
+    return MountLattice(std::round(tenths) / 10.0, attitude);
 }

@@ -3,6 +3,7 @@
 // they name.
 
 #include "core/field/wmmlib/geomagnetismlibrary.h"
+#include "core/solutions/MountingSearch.h"
 #include "core/solutions/Solutions.h"
 #include "plan/PlanErrors.h"
 
@@ -67,7 +68,9 @@ std::optional<double> AngleOption(const Options& options, const char* name);
 // As AngleOption; an absent option fails.
 double RequiredAngle(const Options& options, const char* name);
 
-// --model, or the WMM.COF beside the program. Fails with DataError.
+// --model (a bare name not in the current folder: the file of that name
+// beside the program, DataFileNamed), or the WMM.COF beside the program.
+// Fails with DataError.
 MagneticModel LoadModel(const Options& options);
 
 // --solutions, or the solutions.ini beside the program. Fails with DataError.
@@ -81,3 +84,17 @@ double MinAngleOption(const Options& options);
 
 // --sensor's index; fallback when the option is absent (nullptr: required).
 int SensorOption(const Options& options, const char* fallback);
+
+// --attitude PITCH,ROLL,YAW: the platform's range of attitudes, each a bound
+// B (-B..B) or a range MIN:MAX, degrees; level when absent. Pitch within
+// -90..90, roll and yaw within -180..180.
+AttitudeBox AttitudeOption(const Options& options);
+
+// The text of an attitude box as --attitude takes it, each range as
+// MIN:MAX: "-12:-4,-5:5,-10:10".
+std::string AttitudeText(const AttitudeBox& box);
+
+// --step, the mount's resolution in degrees (a whole multiple of
+// kMountingStep up to 90), and --attitude: the lattice of mountings a plan
+// chooses from (MountLattice); the free lattice when --step is absent.
+MountingLattice LatticeOptions(const Options& options);

@@ -121,7 +121,8 @@ TEST(PlanLinesCommand, AGeoPackageInUtmGetsTheNumbersOfIndependentModels)
     for (const auto& item : out.items())
         keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"centre", "declination", "inclination", "total_field", "tilt",
-                                              "rotation", "worst_signal", "usable", "margin", "lines", "table",
+                                              "rotation", "worst_signal", "usable", "margin", "field_uncertainty",
+                                              "field_uncertainty_note", "attitude", "step", "lines", "table",
                                               "warnings", "features", "skipped"}));
     const double tilt = out["tilt"].get<double>(), rotation = out["rotation"].get<double>();
 
@@ -192,6 +193,8 @@ TEST(PlanLinesCommand, AGeoPackageInUtmGetsTheNumbersOfIndependentModels)
     EXPECT_EQ(back.metadata.at("TYLO_TILT"), FormatC("%g", tilt));
     EXPECT_EQ(back.metadata.at("TYLO_MODEL"), "WMM-2025");
     EXPECT_EQ(back.metadata.at("TYLO_MODEL_YEAR"), "2026.5000");
+    EXPECT_EQ(back.metadata.at("TYLO_ATTITUDE"), "0:0,0:0,0:0"); // level
+    EXPECT_EQ(back.metadata.at("TYLO_STEP"), "0.1");
 
     // In words: the mounting, the worst line by name, how many are usable.
     const PlanRun text = RunPlan(Args(folder / "survey.gpkg"));
@@ -215,23 +218,39 @@ TEST(PlanLinesCommand, TheSameLinesAsACsvGetTheSameAnswer)
         {{570000, 6480000}, {630000, 6481000}},
     };
     WritePlan(folder / "survey.gpkg", "GPKG", plan);
-    const PlanRun lines = RunPlan(Args(folder / "survey.gpkg", {"--json"}));
-    ASSERT_EQ(lines.exitCode, 0) << lines.err;
-    const Json out = ParseJson(lines);
-    const PlanRun csv =
-        RunPlan({"plan", "--csv", "--sensor", "Generic", "--year", "2026.5", "--model", kModel}, CsvOf(plan));
-    ASSERT_EQ(csv.exitCode, 0) << csv.err;
-    const std::vector<std::string> rows = Lines(csv.out);
-    ASSERT_EQ(rows.size(), 4u);
-    for (std::size_t i = 0; i < 3; ++i) {
-        const std::vector<std::string> row = Split(rows[i + 1]);
-        EXPECT_EQ(Number(row.at(8)), out["tilt"].get<double>());
-        EXPECT_EQ(Number(row.at(9)), out["rotation"].get<double>());
-        const Json& line = out["lines"][i];
-        EXPECT_NEAR(Number(row.at(4)), line["heading"].get<double>(), 1e-6);
-        EXPECT_NEAR(Number(row.at(5)), line["signal_forward"].get<double>(), 1e-9);
-        EXPECT_NEAR(Number(row.at(6)), line["signal_reverse"].get<double>(), 1e-9);
+    // Level, and over a multirotor's attitudes on a mount's 5-degree steps.
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, std::vector<std::string>{"--attitude", "-12:-4,5,10", "--step", "5"}}) {
+        SCOPED_TRACE(options.empty() ? "level" : "attitudes and steps");
+        std::vector<std::string> extra = {"--json"};
+        extra.insert(extra.end(), options.begin(), options.end());
+        const PlanRun lines = RunPlan(Args(folder / "survey.gpkg", extra));
+        ASSERT_EQ(lines.exitCode, 0) << lines.err;
+        const Json out = ParseJson(lines);
+        std::vector<std::string> args = {"plan", "--csv", "--sensor", "Generic", "--year", "2026.5", "--model", kModel};
+        args.insert(args.end(), options.begin(), options.end());
+        const PlanRun csv = RunPlan(args, CsvOf(plan));
+        ASSERT_EQ(csv.exitCode, 0) << csv.err;
+        const std::vector<std::string> rows = Lines(csv.out);
+        ASSERT_EQ(rows.size(), 4u);
+        for (std::size_t i = 0; i < 3; ++i) {
+            const std::vector<std::string> row = Split(rows[i + 1]);
+            EXPECT_EQ(Number(row.at(8)), out["tilt"].get<double>());
+            EXPECT_EQ(Number(row.at(9)), out["rotation"].get<double>());
+            const Json& line = out["lines"][i];
+            EXPECT_NEAR(Number(row.at(4)), line["heading"].get<double>(), 1e-6);
+            EXPECT_NEAR(Number(row.at(5)), line["signal_forward"].get<double>(), 1e-9);
+            EXPECT_NEAR(Number(row.at(6)), line["signal_reverse"].get<double>(), 1e-9);
+        }
+        if (!options.empty()) {
+            EXPECT_EQ(std::fmod(out["tilt"].get<double>(), 5.0), 0.0);
+            EXPECT_EQ(std::fmod(out["rotation"].get<double>(), 5.0), 0.0);
+            EXPECT_EQ(out["attitude"].dump(), R"({"pitch":[-12.0,-4.0],"roll":[-5.0,5.0],"yaw":[-10.0,10.0]})");
+            EXPECT_GE(out["free"]["worst_signal"].get<double>(), out["worst_signal"].get<double>() - 1e-9);
+        }
     }
+    const PlanRun lines = RunPlan(Args(folder / "survey.gpkg", {"--json"}));
+    const Json out = ParseJson(lines);
     // Cut, the long line's worst lies below the signal at its midpoint.
     const reference::Line middle = ReferenceLine(SegmentOf(plan[2][0], plan[2][1]));
     const double tilt = out["tilt"].get<double>(), rotation = out["rotation"].get<double>();

@@ -30,7 +30,7 @@ echo "== install into a scratch root"
 DESTDIR=$scratch/root cmake --install "$build" --prefix /usr >/dev/null
 prefix=$scratch/root/usr
 program=$prefix/lib/tylo
-for f in tylo tylo-plan tylo-plan-gis WMM.COF solutions.ini a.htm tylo.pdf; do
+for f in tylo tylo-plan tylo-plan-gis WMM.COF WMMHR.COF solutions.ini a.htm tylo.pdf; do
     [ -f "$program/$f" ] || fail "the program folder lacks $f"
 done
 
@@ -39,6 +39,17 @@ mkdir "$scratch/elsewhere"
 cd "$scratch/elsewhere"
 out=$("$prefix/bin/tylo-plan" solve --lon -81 --lat 46.5 --heading 90 --sensor Generic --year 2027.5 --json)
 grep -q '"usable": 1' <<<"$out" || fail "tylo-plan solve gave: $out"
+# A bare --model name that is not in the current folder is the one the
+# program ships: the high-resolution model's official total field at 80 N.
+out=$("$prefix/bin/tylo-plan" field --lon 0 --lat 80 --year 2025 --model WMMHR.COF 2>&1) ||
+    fail "tylo-plan field --model WMMHR.COF from another folder failed: $out"
+grep -q '55088\.3 nT' <<<"$out" || fail "tylo-plan field --model WMMHR.COF gave: $out"
+# One of that name in the current folder comes first.
+echo "not a model" >WMMHR.COF
+err=$("$prefix/bin/tylo-plan" field --lon 0 --lat 80 --year 2025 --model WMMHR.COF 2>&1 >/dev/null) && code=0 || code=$?
+[ "$code" = 1 ] && grep -q '^tylo-plan: cannot read the coefficient file WMMHR.COF: ' <<<"$err" ||
+    fail "tylo-plan field with a WMMHR.COF in the current folder gave $code: $err"
+rm WMMHR.COF
 # plan --lines runs its GIS half beside the program, which names a missing
 # file with the system's reason.
 err=$("$prefix/bin/tylo-plan" plan --lines missing.gpkg --sensor Generic 2>&1 >/dev/null) && code=0 || code=$?
@@ -102,7 +113,8 @@ for d in libqt6widgets6 fonts-liberation xdg-utils libgl1-mesa-dri; do
 done
 contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/tylo ./usr/bin/tylo-plan ./usr/share/doc/tylo/tylo.pdf ./usr/share/tylo/WMM.COF \
-         "./usr/lib/tylo/tylo.pdf -> ../../share/doc/tylo/tylo.pdf" "./usr/lib/tylo/WMM.COF -> ../../share/tylo/WMM.COF"; do
+         "./usr/lib/tylo/tylo.pdf -> ../../share/doc/tylo/tylo.pdf" "./usr/lib/tylo/WMM.COF -> ../../share/tylo/WMM.COF" \
+         "./usr/lib/tylo/WMMHR.COF -> ../../share/tylo/WMMHR.COF"; do
     grep -q " $f\$" <<<"$contents" || fail "the package lacks $f"
 done
 dpkg-deb -I "$deb" postinst | grep -q 'install -d -m 2775 -o root -g tylo /var/lib/Brontel/tylo' ||

@@ -54,7 +54,9 @@ TEST(PlanSurvey, OneMountingForEveryLineAndWhatItGainsOverTheTable)
     for (const auto& item : out.items())
         keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"declination", "inclination", "total_field", "tilt", "rotation",
-                                              "worst_signal", "usable", "margin", "lines", "table", "warnings"}));
+                                              "worst_signal", "usable", "margin", "field_uncertainty",
+                                              "field_uncertainty_note", "attitude", "step", "lines", "table",
+                                              "warnings"}));
 
     const ReferenceField field = ReferenceFieldAt(2026.5, 11.6, 48.1);
     EXPECT_NEAR(out["declination"].get<double>(), field.declination, 1e-6);
@@ -110,7 +112,7 @@ TEST(PlanSurvey, OneMountingForEveryLineAndWhatItGainsOverTheTable)
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_NE(text.out.find(FormatC("worst signal  %.3f\n", worst)), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("usable        yes\n"), std::string::npos) << text.out;
-    EXPECT_EQ(Lines(text.out).size(), 14u) << text.out;
+    EXPECT_EQ(Lines(text.out).size(), 15u) << text.out;
 }
 
 // Plans whose best mounting is tilted or rotated either way, for both
@@ -206,7 +208,7 @@ TEST(PlanSurvey, CsvLinesAcross180DegreesGetOneMounting)
     const std::vector<std::string> rows = Lines(run.out);
     ASSERT_EQ(rows.size(), 4u) << run.out;
     EXPECT_EQ(rows[0], "name,end_lat,start_lon,start_lat,end_lon,heading,signal_forward,signal_reverse,usable,"
-                       "tilt,rotation,worst_signal,margin,warning");
+                       "tilt,rotation,worst_signal,margin,field_uncertainty,warning");
     // Each line at its midpoint on 180 degrees (north of -17 by far less
     // than the field changes over), the field there from GeographicLib.
     const struct
@@ -217,7 +219,7 @@ TEST(PlanSurvey, CsvLinesAcross180DegreesGetOneMounting)
     std::vector<reference::Line> lines;
     for (int i = 1; i <= 3; ++i) {
         const std::vector<std::string> f = Split(rows[static_cast<std::size_t>(i)]);
-        ASSERT_EQ(f.size(), 14u) << rows[static_cast<std::size_t>(i)];
+        ASSERT_EQ(f.size(), 15u) << rows[static_cast<std::size_t>(i)];
         EXPECT_EQ(std::remainder(Number(f[5]) - expected[i - 1].heading, 360), 0) << rows[static_cast<std::size_t>(i)];
         const ReferenceField field = ReferenceFieldAt(2026, 180, expected[i - 1].latitude);
         lines.push_back({field.declination, field.inclination, expected[i - 1].heading});
@@ -226,7 +228,7 @@ TEST(PlanSurvey, CsvLinesAcross180DegreesGetOneMounting)
         if (plan.empty())
             plan = planColumns;
         EXPECT_EQ(planColumns, plan);
-        EXPECT_EQ(f[13], "");
+        EXPECT_EQ(f[14], ""); // no warning
     }
     ASSERT_EQ(plan.size(), 4u);
     const double tilt = Number(plan[0]), rotation = Number(plan[1]);
@@ -331,14 +333,14 @@ TEST(PlanSurvey, OneSurveyOneMountingInEveryFormOfItsLines)
             ASSERT_EQ(rows.size(), form.lines.size() + 1) << run.out;
             const char separator = decimal == ',' ? ';' : ',';
             EXPECT_EQ(rows[0], FormatC("start_lon%cstart_lat%cend_lon%cend_lat%cheading%csignal_forward%csignal_reverse%c"
-                                       "usable%ctilt%crotation%cworst_signal%cmargin%cwarning",
+                                       "usable%ctilt%crotation%cworst_signal%cmargin%cfield_uncertainty%cwarning",
                                        separator, separator, separator, separator, separator, separator, separator,
-                                       separator, separator, separator, separator, separator));
+                                       separator, separator, separator, separator, separator, separator));
             std::vector<std::string> f;
             std::stringstream cells(rows[1]);
             for (std::string cell; std::getline(cells, cell, separator);)
                 f.push_back(cell);
-            ASSERT_EQ(f.size(), 12u) << rows[1]; // the warning cell is empty
+            ASSERT_EQ(f.size(), 13u) << rows[1]; // the warning cell is empty
             for (std::string& cell : f)
                 for (char& c : cell)
                     if (c == decimal)

@@ -2,7 +2,7 @@
 
 #include "core/app/ModelYear.h"
 #include "core/common/NumberText.h"
-#include "core/field/ModelUncertainty.h"
+#include "core/field/FieldUncertainty.h"
 #include "core/field/ModelWarnings.h"
 #include "core/maps/PlanHeadings.h"
 #include "core/solutions/MountingSearch.h"
@@ -73,9 +73,9 @@ MountingSheet MakeMountingSheet(const SheetPlan& plan)
     s.totalField = f.F;
     s.horizontalField = f.H;
     if (plan.model) {
-        const ModelUncertainty u = UncertaintyOf(*plan.model);
-        s.totalFieldUncertainty = u.known ? u.totalFieldNt : 0;
-        s.directionUncertainty = DirectionUncertainty(u, f.H, f.inclination);
+        s.totalFieldUncertainty = TotalFieldUncertainty(plan.model->modelName).value_or(0);
+        const std::optional<FieldUncertaintyOf> u = FieldUncertainty(plan.model->modelName, f.inclination, f.H);
+        s.directionUncertainty = u ? u->angle : 0;
     }
 
     s.tilt = plan.mounting.tilt;

@@ -62,7 +62,7 @@ struct MountingSheet
     double horizontalField = 0;
     // The model's stated uncertainty of the total field, nT, and of the
     // field's direction there, degrees; 0 where the model's report is not
-    // known (core/field/ModelUncertainty.h).
+    // known (core/field/FieldUncertainty.h).
     double totalFieldUncertainty = 0;
     double directionUncertainty = 0;
 

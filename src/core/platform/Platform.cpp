@@ -141,6 +141,15 @@ std::string ProgramFolder()
     return FolderOfPath(ExecutablePath());
 }
 
+std::string DataFileNamed(const std::string& name)
+{
+    struct stat info{};
+    if (name.empty() || name.find(kPathSeparator) != std::string::npos || lstat(name.c_str(), &info) == 0)
+        return name;
+    const std::string beside = ProgramFolder() + kPathSeparator + name;
+    return stat(beside.c_str(), &info) == 0 ? beside : name;
+}
+
 std::string SharedDataFolder()
 {
     const char* dir = std::getenv("TYLO_SHARED_DATA_DIR");

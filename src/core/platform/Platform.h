@@ -20,6 +20,13 @@ std::string FolderOfPath(const std::string& path);
 // the data they ship with: FolderOfPath(ExecutablePath()).
 std::string ProgramFolder();
 
+// The file a data file's name on the command line means: the name itself
+// when it holds a path separator or something of that name is in the
+// current folder; else the file of that name in the program folder when
+// there is one there (the data the program ships, as WMMHR.COF); else the
+// name itself, so that a reader's refusal names what was given.
+std::string DataFileNamed(const std::string& name);
+
 // The folder shared by all users of the machine for program state: /var/lib,
 // or the folder named by the environment variable TYLO_SHARED_DATA_DIR.
 std::string SharedDataFolder();

@@ -1,5 +1,6 @@
 #include "core/solutions/MountingSearch.h"
 
+#include "core/solutions/PlatformAttitude.h"
 #include "core/solutions/Sensor.h"
 #include "core/solutions/SignalModel.h"
 
@@ -43,11 +44,28 @@ double Component(const SensorAxis& a, int k)
 // A direction and its opposite give the same signal to the last bit
 // (SignalOfCosine): each is kept as the one that points down, so that
 // directions near each other as lines lie near each other in the tree.
-FieldDirection Folded(const FieldDirection& f)
+double FoldSign(const FieldDirection& f)
 {
     const bool opposite = f.down < 0 || (f.down == 0 && (f.right < 0 || (f.right == 0 && f.forward < 0)));
-    const double sign = opposite ? -1.0 : 1.0;
+    return opposite ? -1.0 : 1.0;
+}
+
+FieldDirection Turned(const FieldDirection& f, double sign)
+{
     return {sign * f.forward + 0.0, sign * f.right + 0.0, sign * f.down + 0.0}; // no -0
+}
+
+FieldDirection Folded(const FieldDirection& f)
+{
+    return Turned(f, FoldSign(f));
+}
+
+// The lowest signal within a turn of the field by up to `turn` radians of
+// one whose signal is `signal`: as Reach below, the other way.
+double Lowered(double signal, double turn)
+{
+    const double angle = std::asin(std::min(signal, 1.0)) - 2 * turn;
+    return angle <= 0 ? 0.0 : std::sin(angle);
 }
 
 // The directions in a tree of boxes, each box around half the directions of
@@ -55,27 +73,70 @@ FieldDirection Folded(const FieldDirection& f)
 // descending only into boxes that could hold a lower one.
 class DirectionTree
 {
-public:
-    explicit DirectionTree(const std::vector<FieldDirection>& directions)
+    struct Member
     {
-        m_points.reserve(directions.size());
-        for (const FieldDirection& f : directions)
-            m_points.push_back(Folded(f));
+        FieldDirection point; // pointing down; with an attitude box, where it lies at the box's centre
+        FieldDirection line;  // with an attitude box: in the line frame, turned with it
+    };
+
+public:
+    // With an attitude box, each direction stands for every direction the
+    // field takes relative to the mounting over the box: the tree is built
+    // on where it lies at the box's centre, its boxes grown by how far the
+    // field can move from there, and a direction's signal is the lowest over
+    // the box (LowestSignal). Directions at the centre are among those, so
+    // every bound taken from them alone still holds.
+    DirectionTree(const std::vector<FieldDirection>& directions, const AttitudeBox& attitude)
+        : m_attitude(attitude), m_level(attitude.Level())
+    {
+        std::vector<Member> entries;
+        entries.reserve(directions.size());
+        const PlatformAttitude centre = CentreOf(attitude);
+        for (const FieldDirection& f : directions) {
+            if (m_level) {
+                entries.push_back({Folded(f), {}});
+                continue;
+            }
+            const FieldDirection g = InMountingFrame(f, centre);
+            const double sign = FoldSign(g);
+            entries.push_back({Turned(g, sign), Turned(f, sign)});
+        }
+        if (!m_level) {
+            m_spread = AttitudeSpread(attitude);
+            m_grow = 2 * std::sin(m_spread / 2) + kEqual;
+        }
         // One order for one set, whatever order it came in; a direction
         // given again (the same line twice, a line and its reverse) is kept
         // once. Directions a hair apart stay apart: every value the search
         // gives is then a real direction's, and the tree keeps a crowd of
         // them from costing more than its nearest few.
-        const auto key = [](const FieldDirection& f) { return std::make_tuple(f.forward, f.right, f.down); };
-        std::sort(m_points.begin(), m_points.end(),
-                  [&](const FieldDirection& a, const FieldDirection& b) { return key(a) < key(b); });
-        m_points.erase(std::unique(m_points.begin(), m_points.end(),
-                                   [&](const FieldDirection& a, const FieldDirection& b) { return key(a) == key(b); }),
-                       m_points.end());
-        if (!m_points.empty()) {
-            m_nodes.reserve(2 * m_points.size() / kLeafSize + 1);
-            Build(0, static_cast<std::uint32_t>(m_points.size()));
+        const auto key = [](const Member& e) { return std::make_tuple(e.point.forward, e.point.right, e.point.down); };
+        std::sort(entries.begin(), entries.end(), [&](const Member& a, const Member& b) { return key(a) < key(b); });
+        entries.erase(std::unique(entries.begin(), entries.end(),
+                                  [&](const Member& a, const Member& b) { return key(a) == key(b); }),
+                      entries.end());
+        if (!entries.empty()) {
+            m_nodes.reserve(2 * entries.size() / kLeafSize + 1);
+            Build(entries, 0, static_cast<std::uint32_t>(entries.size()));
         }
+        m_points.reserve(entries.size());
+        for (const Member& e : entries) {
+            m_points.push_back(e.point);
+            if (!m_level)
+                m_lines.push_back(e.line);
+        }
+    }
+
+    // The signal of direction i at the axis: over the attitude box, if any,
+    // with how far the axis may turn with the field still crossing the plane
+    // across it where that signal is 0.
+    // A value at or above `ceiling` may stand for any such (it cannot lower
+    // what is sought).
+    double SignalOf(std::uint32_t i, const SensorAxis& axis, double floor, double ceiling, double& crossing) const
+    {
+        crossing = 0;
+        return m_level ? SignalAt(m_points[i], axis)
+                       : LowestSignal(m_lines[i], axis, m_attitude, floor, &crossing, ceiling);
     }
 
     // The directions, each once, each pointing down.
@@ -83,9 +144,13 @@ public:
 
     // The lowest SignalAt the axis over the directions, 1 for none: exact
     // when it is floor or more, else some value below floor and no lower
-    // than the lowest.
-    double Worst(const SensorAxis& axis, double floor) const
+    // than the lowest. Where it is 0 for a field crossing the plane across
+    // the axis within the attitude box, `crossing` receives how far the axis
+    // may turn with it still crossing (every axis that near has 0 too).
+    double Worst(const SensorAxis& axis, double floor, double* crossing = nullptr) const
     {
+        if (crossing)
+            *crossing = 0;
         double worst = 1.0;
         if (m_nodes.empty())
             return worst;
@@ -104,9 +169,17 @@ public:
             const Node& node = m_nodes[static_cast<std::size_t>(entry.node)];
             if (node.left < 0) {
                 for (std::uint32_t i = node.begin; i < node.end; ++i) {
-                    const double value = SignalAt(m_points[i], axis);
+                    // Over the box a direction moves by no more than the
+                    // spread: one whose signal at the box's centre keeps it
+                    // above the lowest so far is passed over.
+                    if (!m_level && Lowered(SignalAt(m_points[i], axis), m_spread) >= worst)
+                        continue;
+                    double across = 0;
+                    const double value = SignalOf(i, axis, floor, worst, across);
                     if (value < worst) {
                         worst = value;
+                        if (crossing && worst == 0)
+                            *crossing = across;
                         if (worst < floor)
                             return worst;
                     }
@@ -173,17 +246,17 @@ private:
         std::int32_t left = -1, right = -1;
     };
 
-    std::int32_t Build(std::uint32_t begin, std::uint32_t end)
+    std::int32_t Build(std::vector<Member>& entries, std::uint32_t begin, std::uint32_t end)
     {
         const auto index = static_cast<std::int32_t>(m_nodes.size());
         Node node{};
         node.begin = begin;
         node.end = end;
         for (int k = 0; k < 3; ++k) {
-            node.lo[k] = node.hi[k] = Coordinate(m_points[begin], k);
+            node.lo[k] = node.hi[k] = Coordinate(entries[begin].point, k);
             for (std::uint32_t i = begin + 1; i < end; ++i) {
-                node.lo[k] = std::min(node.lo[k], Coordinate(m_points[i], k));
-                node.hi[k] = std::max(node.hi[k], Coordinate(m_points[i], k));
+                node.lo[k] = std::min(node.lo[k], Coordinate(entries[i].point, k));
+                node.hi[k] = std::max(node.hi[k], Coordinate(entries[i].point, k));
             }
         }
         node.span = std::hypot(node.hi[0] - node.lo[0], node.hi[1] - node.lo[1], node.hi[2] - node.lo[2]);
@@ -195,12 +268,12 @@ private:
             if (node.hi[k] - node.lo[k] > node.hi[widest] - node.lo[widest])
                 widest = k;
         const std::uint32_t middle = begin + (end - begin) / 2;
-        const auto less = [&](const FieldDirection& a, const FieldDirection& b) {
-            return Coordinate(a, widest) < Coordinate(b, widest);
+        const auto less = [&](const Member& a, const Member& b) {
+            return Coordinate(a.point, widest) < Coordinate(b.point, widest);
         };
-        std::nth_element(m_points.begin() + begin, m_points.begin() + middle, m_points.begin() + end, less);
-        const std::int32_t left = Build(begin, middle);
-        const std::int32_t right = Build(middle, end);
+        std::nth_element(entries.begin() + begin, entries.begin() + middle, entries.begin() + end, less);
+        const std::int32_t left = Build(entries, begin, middle);
+        const std::int32_t right = Build(entries, middle, end);
         m_nodes[static_cast<std::size_t>(index)].left = left;
         m_nodes[static_cast<std::size_t>(index)].right = right;
         return index;
@@ -211,19 +284,19 @@ private:
     // smaller and of the larger of each component's products at the box's
     // faces; the signal, which rises with |cos B| up to 45 degrees and falls
     // beyond, is lowest at an end of that range.
-    static double LowerBound(const Node& node, const SensorAxis& axis)
+    double LowerBound(const Node& node, const SensorAxis& axis) const
     {
-        const auto [nearest, farthest] = CosineRange(node, axis);
+        const auto [nearest, farthest] = CosineRange(node, axis, m_grow);
         return std::min(SignalOfCosine(nearest), SignalOfCosine(farthest)) - kEqual;
     }
 
     // The range of |cos B| over the node's box, a hair wider than rounding
     // could make it.
-    static std::pair<double, double> CosineRange(const Node& node, const SensorAxis& axis)
+    static std::pair<double, double> CosineRange(const Node& node, const SensorAxis& axis, double grow = 0)
     {
         double low = 0, high = 0;
         for (int k = 0; k < 3; ++k) {
-            const double a = Component(axis, k) * node.lo[k], b = Component(axis, k) * node.hi[k];
+            const double a = Component(axis, k) * (node.lo[k] - grow), b = Component(axis, k) * (node.hi[k] + grow);
             low += std::min(a, b);
             high += std::max(a, b);
         }
@@ -235,7 +308,12 @@ private:
         return {std::max(0.0, nearest - kEqual), std::min(1.0, std::max(-low, high) + kEqual)};
     }
 
+    AttitudeBox m_attitude;
+    bool m_level = true;
+    double m_spread = 0; // radians: how far a direction can move over the box
+    double m_grow = 0;   // how far each coordinate of a direction can move over it
     std::vector<FieldDirection> m_points;
+    std::vector<FieldDirection> m_lines; // with an attitude box
     std::vector<Node> m_nodes;
 };
 
@@ -257,7 +335,8 @@ bool MakeGrid(const MountingLattice& lattice, Grid& grid)
         return std::isfinite(from) && std::isfinite(to) && -limit <= from && from <= to && to <= limit;
     };
     if (!std::isfinite(unit) || unit < 0.5 || std::fabs(unit - std::round(unit)) > 1e-6 ||
-        !within(lattice.tiltMin, lattice.tiltMax, 90) || !within(lattice.rotationMin, lattice.rotationMax, 180))
+        !within(lattice.tiltMin, lattice.tiltMax, 90) || !within(lattice.rotationMin, lattice.rotationMax, 180) ||
+        !ValidAttitudeBox(lattice.attitude))
         return false;
     grid.unit = static_cast<int>(std::lround(unit));
     // Whole steps within the range, a range's end counted in when it lies
@@ -485,9 +564,14 @@ public:
         const double turn = b.Single() ? 0.0 : Turn(b);
         const double floor = b.Single() ? wanted : std::max(wanted, Condemning(keep - kEqual, turn));
         const SensorAxis axis = Axis(b.tc, b.rc);
-        b.value = m_directions.Worst(axis, floor);
+        double crossing = 0;
+        b.value = m_directions.Worst(axis, floor, &crossing);
         b.exact = b.value >= floor;
         b.bound = b.Single() ? b.value : std::min(1.0, Reach(b.value, turn) + kEqual);
+        // A field that crosses the plane across the centre's axis farther
+        // than any axis of the box turns crosses every one of theirs.
+        if (!b.Single() && b.value == 0 && crossing > turn)
+            b.bound = 0;
         if (!b.Single() && b.bound >= keep) {
             const double clearance = m_level.Clearance(axis, turn);
             if (clearance < M_PI / 4)
@@ -766,6 +850,21 @@ bool ValidLattice(const MountingLattice& lattice)
     return MakeGrid(lattice, grid);
 }
 
+MountingLattice MountLattice(double step, const AttitudeBox& attitude)
+{
+    MountingLattice lattice;
+    lattice.step = step;
+    lattice.attitude = attitude;
+    const double turns = 180.0 / step;
+    if (!(std::fabs(turns - std::round(turns)) < 1e-9)) {
+        // A mounting's mirror (tilt negated, rotation turned by 180 degrees)
+        // is then off the lattice: look at every rotation.
+        lattice.rotationMin = -180;
+        lattice.rotationMax = 180;
+    }
+    return lattice;
+}
+
 std::vector<FieldDirection> LineDirections(const std::vector<SurveyLine>& lines)
 {
     std::vector<FieldDirection> directions;
@@ -794,6 +893,16 @@ double WorstSignal(int sensorType, const Mounting& mounting, const std::vector<F
     return worst;
 }
 
+double WorstSignal(int sensorType, const Mounting& mounting, const std::vector<FieldDirection>& directions,
+                   const AttitudeBox& attitude)
+{
+    const SensorAxis axis = SensorAxisOf(sensorType, mounting.tilt, mounting.rotation);
+    double worst = 1.0;
+    for (const FieldDirection& field : directions)
+        worst = std::min(worst, LowestSignal(field, axis, attitude));
+    return worst;
+}
+
 double WorstSignal(int sensorType, const Mounting& mounting, const std::vector<SurveyLine>& lines)
 {
     const SensorAxis axis = SensorAxisOf(sensorType, mounting.tilt, mounting.rotation);
@@ -811,7 +920,7 @@ MountingChoice SearchMounting(int sensorType, const std::vector<FieldDirection>&
         throw std::invalid_argument("a lattice of mountings without mountings or beyond the limits");
     if (sensorType == kOrlanSensor)
         grid.tiltFrom = grid.tiltTo = 0; // it turns by its rotation only
-    const DirectionTree tree(directions);
+    const DirectionTree tree(directions, lattice.attitude);
     Search search(sensorType, tree, grid, progress);
 
     const bool exact = grid.unit >= Tenths(kExactLatticeStep);
@@ -830,8 +939,23 @@ MountingChoice SearchMounting(int sensorType, const std::vector<FieldDirection>&
 MountingChoice FindBestMounting(int sensorType, const std::vector<SurveyLine>& lines,
                                 const SearchProgress& progress)
 {
-    MountingChoice choice = SearchMounting(sensorType, LineDirections(lines), MountingLattice{}, progress);
-    choice.worstSignal = WorstSignal(sensorType, choice.mounting, lines);
+    return FindBestMounting(sensorType, lines, MountingLattice{}, progress);
+}
+
+MountingChoice FindBestMounting(int sensorType, const std::vector<SurveyLine>& lines, const MountingLattice& lattice,
+                                const SearchProgress& progress)
+{
+    MountingChoice choice = SearchMounting(sensorType, LineDirections(lines), lattice, progress);
+    if (lattice.attitude.Level()) {
+        choice.worstSignal = WorstSignal(sensorType, choice.mounting, lines);
+    } else {
+        const SensorAxis axis = SensorAxisOf(sensorType, choice.mounting.tilt, choice.mounting.rotation);
+        double worst = 1.0;
+        for (const SurveyLine& line : lines)
+            worst = std::min(
+                worst, SignalOnLine(line.declination, line.inclination, axis, line.heading, lattice.attitude).Worst());
+        choice.worstSignal = worst;
+    }
     return choice;
 }
 

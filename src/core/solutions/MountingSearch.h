@@ -3,6 +3,7 @@
 // keep every line of the plan, each flown both ways, as far from the sensor's
 // dead zones as any mounting can.
 
+#include "core/solutions/PlatformAttitude.h"
 #include "core/solutions/SignalModel.h"
 
 #include <functional>
@@ -37,12 +38,22 @@ constexpr double kMountingStep = 0.1;
 // its rotation lies within -90..90: so for a range of tilts symmetric about
 // 0 and a step that divides 180, rotations -90..90 hold the best and the
 // plainest of -180..180.
+//
+// A mounting is judged by its worst signal over the platform's attitudes in
+// `attitude` (level by default): every direction of the field given to the
+// search is met at every attitude of the box, the box's inside included.
 struct MountingLattice
 {
     double step = kMountingStep;                // a whole multiple of kMountingStep
     double tiltMin = -90, tiltMax = 90;         // within -90..90
     double rotationMin = -90, rotationMax = 90; // within -180..180
+    AttitudeBox attitude;                       // ValidAttitudeBox
 };
+
+// The lattice of every mounting whose tilt and rotation are whole multiples
+// of `step` (a whole multiple of kMountingStep, degrees), each mounting's
+// axis once: rotations -90..90 where the step divides 180, else -180..180.
+MountingLattice MountLattice(double step, const AttitudeBox& attitude = {});
 
 // Whether the lattice holds mountings and keeps the limits above.
 bool ValidLattice(const MountingLattice& lattice);
@@ -85,6 +96,10 @@ std::vector<FieldDirection> LineDirections(const std::vector<SurveyLine>& lines)
 // SensorAxisOf (core/solutions/Sensor.h); 1 for none.
 // @param sensorType kGenericSensor or kOrlanSensor
 double WorstSignal(int sensorType, const Mounting& mounting, const std::vector<FieldDirection>& directions);
+// The same over the platform's attitudes in the box (LowestSignal,
+// core/solutions/PlatformAttitude.h).
+double WorstSignal(int sensorType, const Mounting& mounting, const std::vector<FieldDirection>& directions,
+                   const AttitudeBox& attitude);
 
 // The lowest signal over every line, each flown out and back: the
 // SignalOnLine (core/solutions/SignalModel.h) of the mounting's SensorAxisOf at each
@@ -136,6 +151,10 @@ MountingChoice SearchMounting(int sensorType, const std::vector<FieldDirection>&
 // as a set of lines each flown both ways: in any order, reversed or
 // repeated they give the same mounting.
 MountingChoice FindBestMounting(int sensorType, const std::vector<SurveyLine>& lines,
+                                const SearchProgress& progress = {});
+// The same on any lattice (a mount's steps, MountLattice) and over its
+// attitude box: the worst signal over the lines as given, at every attitude.
+MountingChoice FindBestMounting(int sensorType, const std::vector<SurveyLine>& lines, const MountingLattice& lattice,
                                 const SearchProgress& progress = {});
 
 // The signal at which the field stays minAngle degrees clear of the sensor

@@ -5,6 +5,7 @@
 // and its rules are plan's (core/solutions/MountingSearch.h).
 
 #include "core/common/NumberText.h"
+#include "core/field/FieldUncertainty.h"
 #include "core/solutions/MountingSearch.h"
 #include "core/solutions/Recommendation.h"
 #include "core/solutions/Sensor.h"
@@ -16,6 +17,7 @@
 #include "plan/PlanAzimuths.h"
 #include "plan/PlanField.h"
 #include "plan/PlanJson.h"
+#include "plan/PlanMounting.h"
 #include "plan/PlanOptions.h"
 #include "plan/PlanOutput.h"
 #include "plan/PlanProgress.h"
@@ -33,6 +35,8 @@ struct LinesRules
     int sensor = kGenericSensor;
     double minAngle = 15;
     double usableSignal = 0;
+    MountingLattice lattice; // LatticeOptions: the mount's steps, the platform's attitudes
+    bool stepped = false;    // --step given
 };
 
 // The brief forms of warnings, joined, for a file's warning field.
@@ -50,7 +54,7 @@ int RunPlanLinesCommand(int argc, char** argv)
 {
     const Options options = ParseOptions(argc, argv,
                                          {"--lines", "--layer", "--crs", "--out", "--sensor", "--min-angle", "--year",
-                                          "--model", "--solutions", "--lon", "--lat"},
+                                          "--model", "--solutions", "--lon", "--lat", "--attitude", "--step"},
                                          {"--json", "--csv"}, {"--heading"});
     const std::optional<std::string> path = options.Text("--lines");
     if (!path)
@@ -73,6 +77,9 @@ int RunPlanLinesCommand(int argc, char** argv)
     rules.sensor = SensorOption(options, nullptr);
     rules.minAngle = MinAngleOption(options);
     rules.usableSignal = UsableSignal(rules.minAngle);
+    rules.lattice = LatticeOptions(options);
+    rules.stepped = options.Text("--step").has_value();
+    const AttitudeBox& attitude = rules.lattice.attitude;
     const double year = ModelYearOption(options);
     const MagneticModel model = LoadModel(options);
     const CSolutions solutions = LoadSolutions(options);
@@ -96,12 +103,19 @@ int RunPlanLinesCommand(int argc, char** argv)
 
     CheckInterrupt();
     progress.LinesRead(static_cast<long>(LineCount(plan)));
-    // The mounting, each feature's worst both ways, and the worst of all.
+    // The mounting, each feature's worst both ways over the attitudes, and
+    // the worst of all.
     const PlanRecommendation recommendation =
-        RecommendPlanMounting(plan, survey, rules.sensor, rules.usableSignal, [&](double share) {
+        RecommendPlanMounting(plan, survey, rules.sensor, rules.usableSignal, rules.lattice, [&](double share) {
             CheckInterrupt();
-            progress.Searched(share);
+            progress.Searched(rules.stepped ? share / 2 : share);
         });
+    const MountingChoice free = rules.stepped ? FreeMounting(rules.sensor, survey.lines, rules.lattice,
+                                                             [&](double share) {
+                                                                 CheckInterrupt();
+                                                                 progress.Searched(0.5 + share / 2);
+                                                             })
+                                              : recommendation.choice;
     // From here on the file and the text are written whole (the file takes
     // moments), unless Ctrl-C breaks off a write that waits.
     CheckInterrupt();
@@ -125,7 +139,13 @@ int RunPlanLinesCommand(int argc, char** argv)
     const RecommendedMounting recommended = RecommendMounting(
         solutions, rules.sensor, ToFieldElements(*survey.firstField[firstLine]), firstSegment.middle.heading);
     const Mounting table{recommended.tilt, recommended.rotation};
-    const double tableWorst = recommended.found ? WorstSignal(rules.sensor, table, survey.lines) : 0;
+    const double tableWorst =
+        recommended.found ? WorstOver(rules.sensor, table, survey.lines, 0, survey.lines.size(), attitude).Either() : 0;
+    // The model's uncertainty at the plan's centre, against the margin.
+    const auto uncertainty = FieldUncertainty(model.modelName, centreField.inclination, centreField.H);
+    const std::string uncertain = uncertainty ? UncertaintyWarning(margin, uncertainty->angle, "the plan's centre") : std::string();
+    if (!uncertain.empty())
+        std::fprintf(stderr, "tylo-plan: warning: %s\n", uncertain.c_str());
 
     if (out) {
         PlanFileValues values;
@@ -159,6 +179,8 @@ int RunPlanLinesCommand(int argc, char** argv)
                            {"TYLO_WORST_SIGNAL", FormatC("%.10g", choice.worstSignal)},
                            {"TYLO_USABLE", usable ? "1" : "0"},
                            {"TYLO_MIN_ANGLE", FormatC("%g", rules.minAngle)},
+                           {"TYLO_ATTITUDE", AttitudeText(attitude)},
+                           {"TYLO_STEP", FormatC("%g", rules.lattice.step)},
                            {"TYLO_MODEL", model.modelName},
                            {"TYLO_MODEL_YEAR", FormatC("%.4f", year)}};
         const std::vector<std::string> replaced = ReplacedFields(plan);
@@ -189,6 +211,14 @@ int RunPlanLinesCommand(int argc, char** argv)
         json["worst_signal"] = choice.worstSignal;
         json["usable"] = usable ? 1 : 0;
         json["margin"] = margin;
+        json["field_uncertainty"] = uncertainty ? Json(uncertainty->angle) : Json();
+        json["field_uncertainty_note"] = uncertainty && uncertainty->overstated ? Json(JsonText(kOverstatedNote)) : Json();
+        json["attitude"] = AttitudeJson(attitude);
+        json["step"] = rules.stepped ? Json(rules.lattice.step) : Json();
+        if (rules.stepped)
+            json["free"] = {{"tilt", free.mounting.tilt},
+                            {"rotation", free.mounting.rotation},
+                            {"worst_signal", free.worstSignal}};
         Json lines = Json::array();
         Json features = Json::array();
         for (std::size_t k = 0; k < plan.features.size(); ++k) {
@@ -196,7 +226,8 @@ int RunPlanLinesCommand(int argc, char** argv)
             std::size_t line = survey.featureStart[k];
             for (std::size_t s = 0; s < feature.segments.size(); ++s) {
                 const std::size_t pieces = feature.segments[s].pieces.size();
-                const WorstSignals worst = WorstOver(rules.sensor, mounting, survey.lines, line, line + pieces);
+                const WorstSignals worst =
+                    WorstOver(rules.sensor, mounting, survey.lines, line, line + pieces, attitude);
                 line += pieces;
                 Json item;
                 item["fid"] = feature.fid;
@@ -228,6 +259,8 @@ int RunPlanLinesCommand(int argc, char** argv)
         else
             json["table"] = nullptr;
         json["warnings"] = WarningsJson(survey.warnings);
+        if (!uncertain.empty())
+            json["warnings"].push_back(JsonText(uncertain));
         json["features"] = features;
         json["skipped"] = {{"points", plan.skipped.points},
                            {"polygons", plan.skipped.polygons},
@@ -250,8 +283,14 @@ int RunPlanLinesCommand(int argc, char** argv)
                         mounting.tilt, mounting.rotation, choice.worstSignal, usable ? "yes" : "no",
                         verdict.usableCount, verdict.lineCount, margin);
         text += FormatC("worst line    %s: forward %.3f, reverse %.3f\n", FeatureName(worst).c_str(),
-                        featureWorst[*verdict.worstFeature]->forward,
-                        featureWorst[*verdict.worstFeature]->reverse);
+                        featureWorst[*verdict.worstFeature]->forward, featureWorst[*verdict.worstFeature]->reverse);
+        if (!attitude.Level())
+            text += "attitude      " + AttitudeRangesText(attitude) + "\n";
+        if (rules.stepped)
+            text += FormatC("step          %g deg: ", rules.lattice.step) + StepCostText(choice, free) + "\n";
+        if (uncertainty)
+            text += FormatC("uncertainty   %.2f deg at the centre (1 sigma%s%s)\n", uncertainty->angle,
+                            uncertainty->overstated ? ", " : "", uncertainty->overstated ? kOverstatedNote : "");
         text += recommended.found ? FormatC("table         tilt %g deg, rotation %g deg: worst signal %.3f\n",
                                             table.tilt, table.rotation, tableWorst)
                                   : FormatC("table         no solution (%s)\n", recommended.label.c_str());
@@ -261,7 +300,9 @@ int RunPlanLinesCommand(int argc, char** argv)
             text += "written       " + *out + "\n";
         WriteOutput(text);
     }
-    if (!usable) {
+    if (!usable && !SweepSpeaksFor(rules.lattice)) {
+        NoteLevelSweep();
+    } else if (!usable) {
         std::vector<double> headings;
         for (const SurveyLine& line : survey.lines)
             headings.push_back(line.heading);
