@@ -77,10 +77,13 @@ TEST(MountingSheet, StepAndAttitudeShowOnlyWhenGiven)
     EXPECT_NE(plain.find("Rotation: -5.0\xb0  lower end to the left"), std::string::npos) << plain;
 
     s.step = 5;
-    s.attitude = SheetAttitude{4, 6, 10};
+    s.attitude = AttitudeBox{{-4, 4}, {-6, 6}, {-10, 10}};
     const std::string given = Joined(SheetTextsOf(s, 9).mounting);
     EXPECT_NE(given.find("set to the 5\xb0 step"), std::string::npos) << given;
     EXPECT_NE(given.find("pitch \xb1" "4\xb0, roll \xb1" "6\xb0, crab \xb1" "10\xb0"), std::string::npos) << given;
+    s.attitude = AttitudeBox{{-12, -4}, {-5, 5}, {0, 0}};
+    const std::string nosedown = Joined(SheetTextsOf(s, 9).mounting);
+    EXPECT_NE(nosedown.find("pitch -12..-4\xb0, roll \xb1" "5\xb0, crab 0\xb0"), std::string::npos) << nosedown;
 }
 
 TEST(MountingSheet, AMarginWithinTheFieldsUncertaintyIsWarnedOf)

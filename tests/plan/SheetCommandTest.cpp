@@ -90,16 +90,21 @@ protected:
 
 TEST_F(PlanSheet, EveryNumberOnTheSheetIsPlansForTheSameLines)
 {
-    // Lines and tie-lines with a block at another heading, Bavaria; and the
-    // same where a dead-zone angle of 40 degrees leaves no usable mounting.
+    // Lines and tie-lines with a block at another heading, Bavaria; the same
+    // where a dead-zone angle of 40 degrees leaves no usable mounting; and
+    // flown by a multirotor 8 degrees nose-down with a mount in 5-degree
+    // detents, where every signal is the lowest over its attitudes.
     struct Case
     {
         std::vector<std::string> extra;
         int exitCode;
         const char* verdict;
+        const char* mounting; // what the sheet says of the steps and attitudes; "" for nothing
     } cases[] = {
-        {{}, 0, "USABLE: every line"},
-        {{"--min-angle", "40"}, 3, "NOT USABLE:"},
+        {{}, 0, "USABLE: every line", ""},
+        {{"--min-angle", "40"}, 3, "NOT USABLE:", ""},
+        {{"--attitude=-12:-4,5,10", "--step", "5"}, 0, "USABLE: every line",
+         "pitch -12..-4\u00b0, roll \u00b15\u00b0, crab \u00b110\u00b0"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--lon", "11.6", "--lat", "48.1", "--sensor", "Generic", "--year", "2027.5",
@@ -121,6 +126,13 @@ TEST_F(PlanSheet, EveryNumberOnTheSheetIsPlansForTheSameLines)
         const std::string text = PdfText(pdf);
         ASSERT_FALSE(text.empty());
         EXPECT_NE(text.find(c.verdict), std::string::npos) << text;
+        if (*c.mounting) {
+            EXPECT_NE(text.find(c.mounting), std::string::npos) << text;
+            EXPECT_NE(text.find("set to the 5\u00b0 step"), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(text.find("Holds"), std::string::npos) << text;
+            EXPECT_EQ(text.find(" step"), std::string::npos) << text;
+        }
         EXPECT_NE(text.find("2027.500"), std::string::npos);
         EXPECT_NE(text.find("July 2027"), std::string::npos);
         EXPECT_NE(text.find("WMM-2025, epoch 2025.0, valid 2025.0 to 2030.0"), std::string::npos);

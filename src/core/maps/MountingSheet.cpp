@@ -87,7 +87,10 @@ MountingSheet MakeMountingSheet(const SheetPlan& plan)
     for (const SheetPlanLine& line : plan.lines) {
         SheetLine l{line.name, line.heading, 1, 1, false};
         for (const SurveyLine& piece : line.pieces) {
-            const LineSignal signal = SignalOnLine(piece.declination, piece.inclination, axis, piece.heading);
+            const LineSignal signal =
+                plan.attitude.Level()
+                    ? SignalOnLine(piece.declination, piece.inclination, axis, piece.heading)
+                    : SignalOnLine(piece.declination, piece.inclination, axis, piece.heading, plan.attitude);
             l.forward = std::min(l.forward, signal.forward);
             l.reverse = std::min(l.reverse, signal.reverse);
             all.push_back(piece);
@@ -96,7 +99,15 @@ MountingSheet MakeMountingSheet(const SheetPlan& plan)
         l.usable = l.Worst() >= usableSignal;
         s.lines.push_back(l);
     }
-    s.worstSignal = WorstSignal(plan.sensorType, plan.mounting, all);
+    if (plan.attitude.Level()) {
+        s.worstSignal = WorstSignal(plan.sensorType, plan.mounting, all);
+    } else {
+        s.worstSignal = 1;
+        for (const SheetLine& l : s.lines)
+            s.worstSignal = std::min(s.worstSignal, l.Worst());
+        s.attitude = plan.attitude;
+    }
+    s.step = plan.step;
     s.usable = s.worstSignal >= usableSignal;
     s.margin = SignalMargin(s.worstSignal, plan.minAngle);
     s.warnings = plan.warnings;
@@ -179,9 +190,15 @@ SheetTexts SheetTextsOf(const MountingSheet& s, int maxRows)
     t.mounting.push_back({"Rotation", SignedAngle(s.rotation) + "  " + RotationWords(s) + setTo});
     t.mounting.push_back({"Worst signal", FormatC("%.3f (usable from %.3f)", s.worstSignal, UsableSignal(s.minAngle))});
     t.mounting.push_back({"Margin", FormatC("%.1f%c before the worst line meets a dead zone", s.margin, kDeg)});
-    if (s.attitude)
-        t.mounting.push_back({"Holds", FormatC("pitch %c%g%c, roll %c%g%c, crab %c%g%c", 177, s.attitude->pitch, kDeg,
-                                               177, s.attitude->roll, kDeg, 177, s.attitude->crab, kDeg)});
+    if (s.attitude) {
+        const auto range = [](const AttitudeRange& r) {
+            if (r.min == r.max)
+                return FormatC("%g%c", r.min + 0.0, kDeg);
+            return r.min == -r.max ? FormatC("%c%g%c", 177, r.max, kDeg) : FormatC("%g..%g%c", r.min, r.max, kDeg);
+        };
+        t.mounting.push_back({"Holds", "pitch " + range(s.attitude->pitch) + ", roll " + range(s.attitude->roll) +
+                                           ", crab " + range(s.attitude->yaw)});
+    }
 
     const bool named = std::any_of(s.lines.begin(), s.lines.end(), [](const SheetLine& l) { return !l.name.empty(); });
     t.tableHeader = {named ? "Line" : "No.", "Heading", "Signal forward", "Signal reverse", "Usable"};

@@ -11,6 +11,7 @@
 #include "core/maps/AzimuthRose.h"
 #include "core/maps/DiagramInputs.h"
 #include "core/solutions/MountingSearch.h"
+#include "core/solutions/PlatformAttitude.h"
 #include "core/solutions/Sensor.h"
 
 #include <optional>
@@ -28,14 +29,6 @@ struct SheetLine
     double Worst() const { return forward < reverse ? forward : reverse; }
 };
 
-// How far the platform may pitch, roll and crab while the mounting stays
-// usable, degrees either way.
-struct SheetAttitude
-{
-    double pitch = 0;
-    double roll = 0;
-    double crab = 0;
-};
 
 struct MountingSheet
 {
@@ -73,9 +66,10 @@ struct MountingSheet
     double margin = 0;     // SignalMargin(worstSignal, minAngle), degrees
     bool usable = false;
     // The mount's step the angles are set to, degrees, when the plan was
-    // asked for one; the attitude the mounting stays usable in, when asked.
+    // asked for one; the platform's attitudes (pitch, roll, yaw or crab) the
+    // signals are the lowest over, when asked.
     std::optional<double> step;
-    std::optional<SheetAttitude> attitude;
+    std::optional<AttitudeBox> attitude;
 
     // Every line of the plan, in the order given.
     std::vector<SheetLine> lines;
@@ -108,6 +102,8 @@ struct SheetPlan
     double minAngle = 15;           // degrees
     GeomagneticElements field;      // at the place
     Mounting mounting;
+    std::optional<double> step;     // the mount's step the mounting was found on, when one was asked for
+    AttitudeBox attitude;           // the platform's attitudes each line is judged over; level by default
     std::vector<SheetPlanLine> lines;
     std::vector<std::string> warnings; // the model's, one sentence each
     bool rose = true;               // sweep the headings for the rose

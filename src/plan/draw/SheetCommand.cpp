@@ -85,6 +85,7 @@ int RunSheetCommand(int argc, char** argv)
             if (options.Text(name))
                 Fail(std::string(name) + " does not go with --csv: the CSV gives the lines");
 
+    const MountingLattice lattice = LatticeOptions(options);
     const double year = ModelYearOption(options);
     const MagneticModel model = LoadModel(options);
     SheetPlan plan = options.Has("--csv") ? CsvSheetPlan(model, year) : SiteSheetPlan(options, model, year);
@@ -95,6 +96,10 @@ int RunSheetCommand(int argc, char** argv)
     std::vector<SurveyLine> lines;
     for (const SheetPlanLine& line : plan.lines)
         lines.insert(lines.end(), line.pieces.begin(), line.pieces.end());
-    plan.mounting = FindBestMounting(sensor, lines).mounting;
+    // The mounting plan gives for the same lines, steps and attitudes.
+    plan.mounting = FindBestMounting(sensor, lines, lattice).mounting;
+    plan.attitude = lattice.attitude;
+    if (options.Text("--step"))
+        plan.step = lattice.step;
     return WriteSheet(argv, output, MakeMountingSheet(plan));
 }

@@ -12,7 +12,7 @@
 
 // The value options every sheet command reads beside its lines.
 inline const std::vector<std::string> kSheetOptions = {"--sensor", "--min-angle", "--year", "--model", "--out",
-                                                       "--paper"};
+                                                       "--paper", "--attitude", "--step"};
 
 struct SheetOutput
 {

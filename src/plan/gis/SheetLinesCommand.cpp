@@ -33,6 +33,7 @@ int RunSheetLinesCommand(int argc, char** argv)
     sheet.sensorType = SensorOption(options, nullptr);
     sheet.minAngle = MinAngleOption(options);
     const SheetOutput output = SheetOutputOption(options);
+    const MountingLattice lattice = LatticeOptions(options);
     sheet.year = ModelYearOption(options);
     const MagneticModel model = LoadModel(options);
     sheet.model = &model;
@@ -61,7 +62,10 @@ int RunSheetLinesCommand(int argc, char** argv)
     sheet.latitude = centre.latitude;
     sheet.field = FieldAt(model, sheet.year, centre.longitude, centre.latitude, 0.0);
     sheet.lines = SheetLinesOf(plan, survey);
-    sheet.mounting = FindBestMounting(sheet.sensorType, survey.lines, [&](double share) {
+    sheet.attitude = lattice.attitude;
+    if (options.Text("--step"))
+        sheet.step = lattice.step;
+    sheet.mounting = FindBestMounting(sheet.sensorType, survey.lines, lattice, [&](double share) {
                          CheckInterrupt();
                          progress.Searched(share);
                      }).mounting;
