@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <strings.h>
 #include <unistd.h>
@@ -135,6 +136,32 @@ std::string PlanFileRefusal(const PlanLines& plan, PlanFileFormat format)
         return {};
     return "a shapefile holds one kind of geometry, and the layer holds lines with " +
            std::string(plan.skipped.points > 0 ? "points" : "polygons") + "; write .gpkg, .geojson, .kml or .csv";
+}
+
+// What an earlier file of the name may have beside it that describes its
+// features, not ours: a shapefile's spatial indexes (GDAL's and MapServer's
+// .qix, ESRI's .sbn/.sbx) and a CSV's column types (.csvt). GIS programs
+// would read the new file through them: features missing from a map, or
+// columns of the wrong type.
+static void RemoveStaleCompanions(const std::string& path, PlanFileFormat format, const std::vector<FileContent>& written,
+                           std::vector<std::string>& warnings)
+{
+    std::vector<std::string> extensions;
+    if (format == PlanFileFormat::Shapefile)
+        extensions = {"qix", "sbn", "sbx"};
+    else if (format == PlanFileFormat::Csv)
+        extensions = {"csvt"};
+    for (const std::string& extension : extensions) {
+        std::string upper = extension;
+        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+        for (const std::string& companion : {StemOf(path) + "." + extension, StemOf(path) + "." + upper}) {
+            if (std::any_of(written.begin(), written.end(), [&](const FileContent& f) { return f.path == companion; }))
+                continue;
+            if (unlink(companion.c_str()) != 0 && errno != ENOENT)
+                warnings.push_back(companion + " describes the earlier file and could not be removed (" +
+                                   ErrorText(errno) + "): delete it, or GIS programs may misread the new one");
+        }
+    }
 }
 
 bool WouldReplaceInput(const PlanLines& plan, const std::string& path)
@@ -324,5 +351,6 @@ bool WritePlanLines(const PlanLines& plan, const PlanFileValues& values, const s
     if (!ReplaceFiles(files, &failed, &reason))
         return fail(failed + ": " + reason);
     warnings = messages.Take();
+    RemoveStaleCompanions(path, format, files, warnings);
     return true;
 }

@@ -511,3 +511,31 @@ TEST(PlanLinesCommand, TheSheetOfAPlanFileCarriesPlansNumbers)
         EXPECT_TRUE(found) << row[0] << " " << row[1] << " " << row[2] << "\n" << text;
     }
 }
+
+// What an earlier file of the name kept beside it about its own features
+// (a shapefile's spatial index, a CSV's column types) goes with it: GIS
+// programs would read the new file through it.
+TEST(PlanLinesCommand, AnEarlierFilesIndexAndColumnTypesGoWithIt)
+{
+    TempFolder folder;
+    WritePlan(folder / "survey.gpkg");
+    const Feature old{"LINESTRING (600000 6470000, 600000 6472000)", {{"name", "old"}}};
+    WriteFixture("ESRI Shapefile", folder / "out.shp", {Layer{"out", "EPSG:32635", wkbLineString, {"name"}, {old}}});
+    {
+        GDALDatasetUniquePtr shapefile(GDALDataset::Open((folder / "out.shp").c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE));
+        ASSERT_TRUE(shapefile);
+        if (OGRLayer* result = shapefile->ExecuteSQL("CREATE SPATIAL INDEX ON out", nullptr, nullptr))
+            shapefile->ReleaseResultSet(result);
+    }
+    WriteFixture("CSV", folder / "out.csv",
+                 {Layer{"out", "", wkbLineString, {"name"}, {old}, {"GEOMETRY=AS_WKT", "CREATE_CSVT=YES"}}});
+    ASSERT_EQ(access((folder / "out.qix").c_str(), F_OK), 0) << "GDAL made no spatial index";
+    ASSERT_EQ(access((folder / "out.csvt").c_str(), F_OK), 0) << "GDAL wrote no column types";
+
+    for (const char* out : {"out.shp", "out.csv"}) {
+        const PlanRun run = RunPlan(Args(folder / "survey.gpkg", {"--out", folder / out}));
+        EXPECT_EQ(run.exitCode, 0) << out << ": " << run.err;
+    }
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"out.cpg", "out.csv", "out.dbf", "out.prj", "out.shp",
+                                                        "out.shx", "survey.gpkg"}));
+}
