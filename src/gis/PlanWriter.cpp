@@ -231,7 +231,11 @@ bool WritePlanLines(const PlanLines& plan, const PlanFileValues& values, const s
 
         CPLStringList options;
         OGRwkbGeometryType type = source.layer->GetGeomType();
-        const bool keepFids = format == PlanFileFormat::GeoPackage && source.layer->GetFIDColumn()[0] != '\0';
+        // A GeoPackage keeps the input's feature ids in a column of the
+        // same name; a GeoJSON file as each feature's "id" (an input's own
+        // "id", or the fid the messages name the feature by).
+        const bool keepFids = (format == PlanFileFormat::GeoPackage && source.layer->GetFIDColumn()[0] != '\0') ||
+                              format == PlanFileFormat::GeoJson;
         switch (format) {
         case PlanFileFormat::GeoPackage:
             if (keepFids)

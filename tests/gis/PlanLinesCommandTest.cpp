@@ -539,3 +539,49 @@ TEST(PlanLinesCommand, AnEarlierFilesIndexAndColumnTypesGoWithIt)
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"out.cpg", "out.csv", "out.dbf", "out.prj", "out.shp",
                                                         "out.shx", "survey.gpkg"}));
 }
+
+// A GeoJSON plan's feature ids come back as they went in, so a crew joins
+// the answer to its own records; from another format, the fids the
+// messages name the lines by.
+TEST(PlanLinesCommand, GeoJsonKeepsEachFeaturesId)
+{
+    TempFolder folder;
+    {
+        GDALAllRegister();
+        GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GeoJSON");
+        GDALDatasetUniquePtr dataset(
+            driver->Create((folder / "ids.geojson").c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+        ASSERT_TRUE(dataset);
+        OGRSpatialReference wgs84;
+        wgs84.SetWellKnownGeogCS("WGS84");
+        OGRLayer* layer = dataset->CreateLayer("ids", &wgs84, wkbLineString, nullptr);
+        ASSERT_NE(layer, nullptr);
+        for (const auto& [fid, wkt] : {std::make_pair(7, "LINESTRING (24.0 60.0, 24.01 60.0)"),
+                                       std::make_pair(12, "LINESTRING (24.0 60.1, 24.0 60.11)")}) {
+            OGRFeature feature(layer->GetLayerDefn());
+            feature.SetFID(fid);
+            OGRGeometry* geometry = nullptr;
+            ASSERT_EQ(OGRGeometryFactory::createFromWkt(wkt, nullptr, &geometry), OGRERR_NONE);
+            feature.SetGeometryDirectly(geometry);
+            ASSERT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
+        }
+    }
+    WritePlan(folder / "survey.gpkg");
+    const auto fids = [](const std::string& path) {
+        std::vector<GIntBig> all;
+        GDALDatasetUniquePtr dataset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+        EXPECT_TRUE(dataset) << path;
+        if (!dataset)
+            return all;
+        OGRLayer* layer = dataset->GetLayer(0);
+        for (OGRFeatureUniquePtr f(layer->GetNextFeature()); f; f.reset(layer->GetNextFeature()))
+            all.push_back(f->GetFID());
+        return all;
+    };
+    ASSERT_EQ(fids(folder / "ids.geojson"), (std::vector<GIntBig>{7, 12})) << "GDAL wrote no ids";
+    for (const char* input : {"ids.geojson", "survey.gpkg"}) {
+        const PlanRun run = RunPlan(Args(folder / input, {"--out", folder / "out.geojson"}));
+        ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 3) << input << ": " << run.err;
+        EXPECT_EQ(fids(folder / "out.geojson"), fids(folder / input)) << input;
+    }
+}
