@@ -5,15 +5,13 @@
 // steep fields give the search rings of equally good mountings.
 #include "core/solutions/AzimuthSweep.h"
 
+#include "TyloPlanProcess.h"
+
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -47,31 +45,8 @@ BENCHMARK(BM_SweepWithTies)->ArgName("site")->DenseRange(0, 3)->Unit(benchmark::
 void BM_AzimuthsProcessWithTies(benchmark::State& state)
 {
     const Site& site = kSites[state.range(0)];
-    const std::string exe = TYLO_BIN_DIR "/tylo-plan";
-    std::vector<std::string> args = {exe,        "azimuths", "--lon",  site.lon, "--lat", site.lat,
-                                     "--sensor", site.sensor, "--ties", "--year", "2026.5"};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-            state.SkipWithError("cannot start tylo-plan");
-            break;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) > 3) {
-            state.SkipWithError("tylo-plan failed");
-            break;
-        }
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    benchplan::TimeTyloPlan(state, {"azimuths", "--lon", site.lon, "--lat", site.lat, "--sensor", site.sensor,
+                                    "--ties", "--year", "2026.5"});
 }
 BENCHMARK(BM_AzimuthsProcessWithTies)->ArgName("site")->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

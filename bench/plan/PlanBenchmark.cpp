@@ -9,20 +9,18 @@
 #include "core/solutions/MountingSearch.h"
 #include "core/solutions/Sensor.h"
 
+#include "TyloPlanProcess.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
 #include <map>
 #include <random>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -241,31 +239,7 @@ BENCHMARK(BM_AzimuthSweepOfLinesAndTieLines)->Unit(benchmark::kMillisecond);
 // discarded; the whole process, as a crew runs it.
 void RunPlan(benchmark::State& state, std::vector<std::string> args, const std::string& inputPath)
 {
-    const std::string exe = TYLO_BIN_DIR "/tylo-plan";
-    args.insert(args.begin(), exe);
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-            state.SkipWithError("cannot start tylo-plan");
-            break;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) > 3) {
-            state.SkipWithError("tylo-plan failed");
-            break;
-        }
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    benchplan::TimeTyloPlan(state, std::move(args), inputPath);
 }
 
 // tylo-plan plan with four headings.

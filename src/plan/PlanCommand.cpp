@@ -162,13 +162,7 @@ int PlanAtSite(const Options& options, const PlanRules& rules)
                                    "margin        %.1f deg\n",
                                    e.declination, e.inclination, e.F, plan.mounting.tilt, plan.mounting.rotation,
                                    plan.worstSignal, usable ? "yes" : "no", margin);
-        if (!attitude.Level())
-            text += "attitude      " + AttitudeRangesText(attitude) + "\n";
-        if (rules.stepped)
-            text += FormatC("step          %g deg: ", rules.lattice.step) + StepCostText(plan, free) + "\n";
-        if (uncertainty)
-            text += FormatC("uncertainty   %.2f deg (1 sigma%s%s)\n", uncertainty->angle,
-                            uncertainty->overstated ? ", " : "", uncertainty->overstated ? kOverstatedNote : "");
+        text += RobustnessLines(rules.lattice, rules.stepped, plan, free, uncertainty, "");
         text += found ? FormatC("table         tilt %g deg, rotation %g deg: worst signal %.3f\n", table.tilt,
                                 table.rotation, tableWorst)
                       : FormatC("table         no solution (%s)\n", recommended.label.c_str());

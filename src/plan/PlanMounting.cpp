@@ -53,3 +53,18 @@ std::string UncertaintyWarning(double margin, double uncertainty, const char* wh
                    "(1 sigma): the real field may put the lines nearer the dead zones, or inside them",
                    margin, where, uncertainty);
 }
+
+std::string RobustnessLines(const MountingLattice& lattice, bool stepped, const MountingChoice& chosen,
+                            const MountingChoice& free, const std::optional<FieldUncertaintyOf>& uncertainty,
+                            const char* where)
+{
+    std::string text;
+    if (!lattice.attitude.Level())
+        text += "attitude      " + AttitudeRangesText(lattice.attitude) + "\n";
+    if (stepped)
+        text += FormatC("step          %g deg: ", lattice.step) + StepCostText(chosen, free) + "\n";
+    if (uncertainty)
+        text += FormatC("uncertainty   %.2f deg%s (1 sigma%s%s)\n", uncertainty->angle, where,
+                        uncertainty->overstated ? ", " : "", uncertainty->overstated ? kOverstatedNote : "");
+    return text;
+}

@@ -8,6 +8,7 @@
 #include "core/solutions/MountingSearch.h"
 #include "plan/PlanJson.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,3 +40,12 @@ void NoteLevelSweep();
 
 // The note on figures that overstate the model's error (WMMHR-2025).
 constexpr const char* kOverstatedNote = "the WMM2025 figures, which overstate this model's error";
+
+// The text output's lines after the mounting's signals: the attitudes
+// (when not level), what the steps cost (when stepped), the model's
+// uncertainty (when it has one), each ending in a newline.
+// @param where how the uncertainty's place is named: "" at a site, " at the
+//   centre" for a plan's
+std::string RobustnessLines(const MountingLattice& lattice, bool stepped, const MountingChoice& chosen,
+                            const MountingChoice& free, const std::optional<FieldUncertaintyOf>& uncertainty,
+                            const char* where);

@@ -100,12 +100,7 @@ std::vector<std::string> Args(const std::string& lines, std::vector<std::string>
     return args;
 }
 
-double Number(const std::string& text)
-{
-    double value = NAN;
-    EXPECT_TRUE(ScanDouble(text, value)) << text;
-    return value;
-}
+using plantest::Number;
 
 } // namespace
 
@@ -520,7 +515,7 @@ TEST(PlanLinesCommand, AnEarlierFilesIndexAndColumnTypesGoWithIt)
     TempFolder folder;
     WritePlan(folder / "survey.gpkg");
     const Feature old{"LINESTRING (600000 6470000, 600000 6472000)", {{"name", "old"}}};
-    WriteFixture("ESRI Shapefile", folder / "out.shp", {Layer{"out", "EPSG:32635", wkbLineString, {"name"}, {old}}});
+    WriteFixture("ESRI Shapefile", folder / "out.shp", {Layer{"out", "EPSG:32635", wkbLineString, {"name"}, {old}, {}}});
     {
         GDALDatasetUniquePtr shapefile(GDALDataset::Open((folder / "out.shp").c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE));
         ASSERT_TRUE(shapefile);

@@ -30,12 +30,7 @@ std::vector<std::string> Command(const char* name, const std::vector<std::string
     return all;
 }
 
-double Number(const std::string& text)
-{
-    double value = NAN;
-    EXPECT_TRUE(ScanDouble(text, value)) << text;
-    return value;
-}
+using plantest::Number;
 
 // The "usable" column of azimuths' CSV as usable azimuths.
 std::vector<bool> UsableColumn(const PlanRun& run)

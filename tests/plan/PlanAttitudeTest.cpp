@@ -31,12 +31,7 @@ std::vector<std::string> With(std::vector<std::string> args, const std::vector<s
     return args;
 }
 
-double Number(const std::string& text)
-{
-    double value = NAN;
-    EXPECT_TRUE(ScanDouble(text, value)) << text;
-    return value;
-}
+using plantest::Number;
 
 // A grid 0.05 degrees apart stands no more than this above the lowest signal.
 constexpr double kGridReach = 2 * 0.075 * M_PI / 180;

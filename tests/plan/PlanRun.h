@@ -3,10 +3,12 @@
 // input and output, exit code.
 
 #include "TestFiles.h"
+#include "core/common/NumberText.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sstream>
@@ -120,6 +122,15 @@ inline std::string Joined(const std::vector<std::string>& args)
     for (const std::string& a : args)
         all += a + " ";
     return all;
+}
+
+// A number of tylo-plan's output, read as the program writes it (C locale);
+// NaN, and a failed expectation, for anything else.
+inline double Number(const std::string& text)
+{
+    double value = NAN;
+    EXPECT_TRUE(ScanDouble(text, value)) << text;
+    return value;
 }
 
 } // namespace plantest

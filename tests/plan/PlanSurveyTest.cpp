@@ -26,12 +26,7 @@ const std::vector<std::string> kFourHeadings = {"plan",      "--lon",     "11.6"
 
 // A number as the CSV prints it, read in the C locale (std::stod would read
 // the tests' German locale and stop at the point).
-double Number(const std::string& text)
-{
-    double value = NAN;
-    EXPECT_TRUE(ScanDouble(text, value)) << text;
-    return value;
-}
+using plantest::Number;
 
 std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more)
 {

@@ -65,12 +65,7 @@ std::string LineWith(const std::string& text, const std::vector<std::string>& pa
 
 // A number of tylo-plan's output, read in the C locale whatever the test's
 // (the suite runs under a German one).
-double Number(const std::string& text)
-{
-    double value = 0;
-    EXPECT_TRUE(ScanDouble(text, value)) << text;
-    return value;
-}
+using plantest::Number;
 
 std::string Degrees(const char* format, double value)
 {

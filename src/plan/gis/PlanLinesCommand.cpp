@@ -284,13 +284,7 @@ int RunPlanLinesCommand(int argc, char** argv)
                         verdict.usableCount, verdict.lineCount, margin);
         text += FormatC("worst line    %s: forward %.3f, reverse %.3f\n", FeatureName(worst).c_str(),
                         featureWorst[*verdict.worstFeature]->forward, featureWorst[*verdict.worstFeature]->reverse);
-        if (!attitude.Level())
-            text += "attitude      " + AttitudeRangesText(attitude) + "\n";
-        if (rules.stepped)
-            text += FormatC("step          %g deg: ", rules.lattice.step) + StepCostText(choice, free) + "\n";
-        if (uncertainty)
-            text += FormatC("uncertainty   %.2f deg at the centre (1 sigma%s%s)\n", uncertainty->angle,
-                            uncertainty->overstated ? ", " : "", uncertainty->overstated ? kOverstatedNote : "");
+        text += RobustnessLines(rules.lattice, rules.stepped, choice, free, uncertainty, " at the centre");
         text += recommended.found ? FormatC("table         tilt %g deg, rotation %g deg: worst signal %.3f\n",
                                             table.tilt, table.rotation, tableWorst)
                                   : FormatC("table         no solution (%s)\n", recommended.label.c_str());
