@@ -19,10 +19,13 @@ set(rooms
   core/app
   core/field
   core/solutions
+  core/survey
   core/maps
+  core/report
   gis
   draw/common
   draw/maps
+  draw/report
   draw/sheet
   gui/common
   gui/platform

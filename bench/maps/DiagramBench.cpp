@@ -11,7 +11,7 @@
 //                           inputs, the map window recomputes and repaints.
 #include "core/solutions/Sensor.h"
 #include "core/solutions/SignalModel.h"
-#include "draw/maps/DrawDiagram.h"
+#include "draw/report/DrawDiagram.h"
 #include "gui/app/TyloApp.h"
 #include "gui/dialog/TabControl.h"
 #include "gui/dialog/TyloDlg.h"

@@ -5,7 +5,7 @@
 // 100,000 at one site. The search's own cost is measured at 100 to 100,000
 // segments at one site and worldwide: per segment it must not grow.
 #include "core/field/wmmlib/geomagnetismlibrary.h"
-#include "core/maps/Geodesy.h"
+#include "core/survey/Geodesy.h"
 #include "core/solutions/MountingSearch.h"
 #include "core/solutions/Sensor.h"
 

@@ -4,11 +4,11 @@
 // CSV with a WKT column), in the layer's own coordinate reference system,
 // taken to WGS 84 through PROJ. Every segment between two vertices is a
 // survey line with its geodesic midpoint and heading, a long one cut into
-// pieces (core/maps/Geodesy.h). The one reader of plan files, for tylo-plan
+// pieces (core/survey/Geodesy.h). The one reader of plan files, for tylo-plan
 // and the window alike; PlanWriter.h writes a plan back.
 
-#include "core/maps/Geodesy.h"
-#include "core/maps/PlanCentre.h"
+#include "core/survey/Geodesy.h"
+#include "core/survey/PlanCentre.h"
 
 #include <functional>
 #include <memory>
@@ -129,7 +129,7 @@ const PlanSegment* LongestSegment(const PlanFeature& feature);
 // feature, in the order of PlanSurvey's lines (gis/PlanSurvey.h).
 std::vector<LineMidpoint> PlanPieces(const PlanLines& plan);
 
-// The plan's centre (PlanCentre, core/maps/PlanCentre.h) over the ends of
+// The plan's centre (PlanCentre, core/survey/PlanCentre.h) over the ends of
 // its segments.
 // @return false when the plan has no segment
 bool CentreOf(const PlanLines& plan, PlanPoint& centre);

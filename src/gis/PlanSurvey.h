@@ -6,7 +6,7 @@
 // window: these are the sig_fwd and sig_rev a plan file is written with.
 
 #include "core/field/ModelWarnings.h"
-#include "core/maps/MountingSheet.h"
+#include "core/report/MountingSheet.h"
 #include "core/field/wmmlib/geomagnetismlibrary.h"
 #include "core/solutions/MountingSearch.h"
 #include "core/solutions/PlatformAttitude.h"

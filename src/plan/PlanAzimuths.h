@@ -36,7 +36,7 @@ SiteSweep SweepAtSite(const Options& options);
 int ReportSweep(const SiteSweep& sweep);
 
 // Where a plan's question is asked: at its one site, or at the centre of
-// lines spread over a region (core/maps/PlanCentre.h).
+// lines spread over a region (core/survey/PlanCentre.h).
 enum class SweepPlace
 {
     Site,

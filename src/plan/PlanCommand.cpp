@@ -8,7 +8,7 @@
 #include "core/common/InputLimits.h"
 #include "core/common/NumberText.h"
 #include "core/field/FieldUncertainty.h"
-#include "core/maps/PlanCentre.h"
+#include "core/survey/PlanCentre.h"
 #include "core/solutions/MountingSearch.h"
 #include "core/solutions/PlatformAttitude.h"
 #include "core/solutions/Recommendation.h"

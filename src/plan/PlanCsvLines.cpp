@@ -3,7 +3,7 @@
 #include "core/common/InputLimits.h"
 #include "core/common/NumberText.h"
 #include "core/field/FieldUncertainty.h"
-#include "core/maps/Geodesy.h"
+#include "core/survey/Geodesy.h"
 #include "plan/PlanField.h"
 #include "plan/PlanOptions.h"
 

@@ -3,12 +3,12 @@
 // end_lat), as every command that takes them (plan --csv, sheet --csv)
 // reads them: each row at its
 // geodesic midpoint with its true heading there, a line longer than 10 km as
-// its pieces (SurveyPieces, core/maps/Geodesy.h), the field at each piece
+// its pieces (SurveyPieces, core/survey/Geodesy.h), the field at each piece
 // for the year, the model's warnings by row.
 
 #include "core/field/FieldEvaluator.h"
 #include "core/field/ModelWarnings.h"
-#include "core/maps/PlanCentre.h"
+#include "core/survey/PlanCentre.h"
 #include "core/solutions/MountingSearch.h"
 #include "plan/PlanCsv.h"
 

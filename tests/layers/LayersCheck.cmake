@@ -55,8 +55,8 @@ check(page_includes_dialog "gui/maps/MagneticMap.cpp: includes \"gui/dialog/Tylo
   gui/dialog/TyloDlg.h "#include \"gui/maps/MagneticMap.h\"")
 check(dialog_includes_app "gui/dialog/TyloDlg.cpp: includes \"gui/app/TyloApp.h\": gui/dialog may not include gui/app"
   gui/dialog/TyloDlg.cpp "#include \"gui/app/TyloApp.h\"")
-check(solutions_include_maps "core/solutions/Search.cpp: includes \"core/maps/DiagramInputs.h\""
-  core/solutions/Search.cpp "#include \"core/maps/DiagramInputs.h\"")
+check(solutions_include_report "core/solutions/Search.cpp: includes \"core/report/DiagramInputs.h\""
+  core/solutions/Search.cpp "#include \"core/report/DiagramInputs.h\"")
 check(core_includes_plan "core/app/Settings.cpp: includes \"plan/PlanOptions.h\""
   core/app/Settings.cpp "#include \"plan/PlanOptions.h\"")
 check(folder_in_no_room "net/Reader.cpp: in no room"

@@ -1,8 +1,8 @@
 // DrawDiagram read back from real pictures: the screen form's geometry at
 // 436 x 284, portrait targets, the north arrow, the printed form's pens and
 // sensor picture.
-#include "core/maps/DiagramGeometry.h"
-#include "draw/maps/DrawDiagram.h"
+#include "core/report/DiagramGeometry.h"
+#include "draw/report/DrawDiagram.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

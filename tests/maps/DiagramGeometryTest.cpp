@@ -2,7 +2,7 @@
 // window's 436 x 284 form pixel by pixel, portrait targets, the texts of the
 // column, the printed sensor picture's corner and the emblem's table.
 #include "TestFiles.h"
-#include "core/maps/DiagramGeometry.h"
+#include "core/report/DiagramGeometry.h"
 #include "core/res/EmblemOutline.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Survey lines' midpoints, headings and pieces, against Vincenty's formulas
 // worked out on their own in long double (reference/ReferenceGeodesic.h).
-#include "core/maps/Geodesy.h"
+#include "core/survey/Geodesy.h"
 
 #include "reference/ReferenceGeodesic.h"
 

@@ -1,7 +1,7 @@
 // The pictures of a mounting a crew copies: the sensor's lower end drawn on
 // the side the signal model puts it, and the manual's pictures what their
 // generator draws today.
-#include "draw/maps/DrawMounting.h"
+#include "draw/report/DrawMounting.h"
 
 #include <QImage>
 #include <QPainter>

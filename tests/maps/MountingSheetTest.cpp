@@ -2,7 +2,7 @@
 // does not fit, the step and the attitude shown only when given, and the
 // warning when the margin is smaller than the field's own uncertainty. The
 // numbers against plan's are checked on the page itself (tests/plan).
-#include "core/maps/MountingSheet.h"
+#include "core/report/MountingSheet.h"
 
 #include <gtest/gtest.h>
 

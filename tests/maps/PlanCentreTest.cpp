@@ -1,6 +1,6 @@
 // The plan's centre: the middle of its extent in longitude and latitude,
 // worked out by hand for each case.
-#include "core/maps/PlanCentre.h"
+#include "core/survey/PlanCentre.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // A plan's line directions as whole-degree axes, a line and its reverse one.
-#include "core/maps/PlanHeadings.h"
+#include "core/survey/PlanHeadings.h"
 
 #include <gtest/gtest.h>
 

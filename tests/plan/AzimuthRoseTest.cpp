@@ -4,7 +4,7 @@
 #include "PlanRun.h"
 #include "TestFiles.h"
 #include "core/common/NumberText.h"
-#include "draw/maps/DrawAzimuthRose.h"
+#include "draw/report/DrawAzimuthRose.h"
 #include "reference/ReferenceField.h"
 
 #include <QImage>

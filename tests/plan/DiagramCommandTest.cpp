@@ -5,7 +5,7 @@
 #include "PlanRun.h"
 #include "TestFiles.h"
 #include "core/common/NumberText.h"
-#include "draw/maps/DrawDiagram.h"
+#include "draw/report/DrawDiagram.h"
 #include "reference/ReferenceField.h"
 #include "reference/ReferenceSignal.h"
 

@@ -10,7 +10,7 @@
 
 #include "draw/common/PictureFile.h"
 #include "draw/common/PictureFont.h"
-#include "draw/maps/DrawMounting.h"
+#include "draw/report/DrawMounting.h"
 
 #include <QDir>
 #include <QGuiApplication>

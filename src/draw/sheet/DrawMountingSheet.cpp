@@ -3,9 +3,9 @@
 #include "core/maps/MapProjection.h"
 #include "draw/common/PictureFont.h"
 #include "draw/common/SingleByteText.h"
-#include "draw/maps/DrawAzimuthRose.h"
-#include "draw/maps/DrawDiagram.h"
-#include "draw/maps/DrawMounting.h"
+#include "draw/report/DrawAzimuthRose.h"
+#include "draw/report/DrawDiagram.h"
+#include "draw/report/DrawMounting.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -3,9 +3,9 @@
 // target: a PDF file, a printer's page. Text stays text (a PDF reader, or
 // pdftotext, finds every number), and the drawings are the same functions'
 // as everywhere else: the mounting seen from the side and from behind
-// (draw/maps/DrawMounting.h), the active-zone diagram and the rose.
+// (draw/report/DrawMounting.h), the active-zone diagram and the rose.
 
-#include "core/maps/MountingSheet.h"
+#include "core/report/MountingSheet.h"
 
 #include <QRectF>
 

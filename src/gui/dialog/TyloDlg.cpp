@@ -10,7 +10,7 @@
 #include "core/common/Trace.h"
 #include "core/field/Field.h"
 #include "core/field/FieldEvaluator.h"
-#include "core/maps/MountingSheet.h"
+#include "core/report/MountingSheet.h"
 #include "core/platform/Platform.h"
 #include "core/solutions/Recommendation.h"
 #include "core/solutions/Sensor.h"

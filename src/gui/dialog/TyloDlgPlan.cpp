@@ -8,7 +8,7 @@
 #include "core/common/NumberText.h"
 #include "core/common/Trace.h"
 #include "core/field/Field.h"
-#include "core/maps/PlanHeadings.h"
+#include "core/survey/PlanHeadings.h"
 #include "core/solutions/MountingSearch.h"
 #include "core/solutions/SignalModel.h"
 #include "draw/common/SingleByteText.h"

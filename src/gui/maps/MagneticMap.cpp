@@ -4,7 +4,7 @@
 #include "core/common/NumberText.h"
 #include "core/common/Trace.h"
 #include "core/field/Field.h"
-#include "core/maps/DiagramGeometry.h"
+#include "core/report/DiagramGeometry.h"
 #include "draw/common/SingleByteText.h"
 #include "gui/common/DialogServices.h"
 #include "gui/platform/PlatformQt.h"

@@ -12,7 +12,7 @@
 
 #include "core/common/NumberText.h"
 #include "core/field/FieldElements.h"
-#include "core/maps/DiagramInputs.h"
+#include "core/report/DiagramInputs.h"
 #include "core/maps/MapProjection.h"
 
 #include <QFrame>
@@ -46,7 +46,7 @@ public:
     // the signal (SelectPage).
     void SetSite(double longitude, double latitude, double heading);
 
-    // The axes of an open plan's lines (core/maps/PlanHeadings.h) for the
+    // The axes of an open plan's lines (core/survey/PlanHeadings.h) for the
     // diagram, or none; repaints the diagram page.
     void SetPlanAxes(std::vector<int> axes);
 

@@ -1,11 +1,11 @@
 // The diagram page of the map window: painting, copying and printing. All
-// three draw the same DiagramInputs with DrawDiagram (draw/maps/DrawDiagram.h).
+// three draw the same DiagramInputs with DrawDiagram (draw/report/DrawDiagram.h).
 
 #include "gui/maps/MagneticMap.h"
 
 #include "core/field/Field.h"
 #include "draw/common/SingleByteText.h"
-#include "draw/maps/DrawDiagram.h"
+#include "draw/report/DrawDiagram.h"
 #include "gui/common/DialogServices.h"
 #include "gui/platform/PlatformQt.h"
 

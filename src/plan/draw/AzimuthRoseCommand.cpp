@@ -3,7 +3,7 @@
 // PDF.
 
 #include "draw/common/PictureFile.h"
-#include "draw/maps/DrawAzimuthRose.h"
+#include "draw/report/DrawAzimuthRose.h"
 #include "plan/Commands.h"
 #include "plan/PlanAzimuths.h"
 #include "plan/draw/OffscreenGui.h"

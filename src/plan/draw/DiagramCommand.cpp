@@ -9,7 +9,7 @@
 #include "core/solutions/Sensor.h"
 #include "core/solutions/SignalModel.h"
 #include "draw/common/PictureFile.h"
-#include "draw/maps/DrawDiagram.h"
+#include "draw/report/DrawDiagram.h"
 #include "plan/Commands.h"
 #include "plan/PlanField.h"
 #include "plan/PlanOptions.h"

@@ -6,7 +6,7 @@
 
 #include "core/common/InputLimits.h"
 #include "core/common/NumberText.h"
-#include "core/maps/MountingSheet.h"
+#include "core/report/MountingSheet.h"
 #include "core/solutions/MountingSearch.h"
 #include "plan/Commands.h"
 #include "plan/PlanCsvLines.h"

@@ -4,7 +4,7 @@
 // summary line and the exit code. tylo-plan-draw and tylo-plan-gis (for a plan
 // in a GIS file) both write it this way.
 
-#include "core/maps/MountingSheet.h"
+#include "core/report/MountingSheet.h"
 #include "plan/PlanOptions.h"
 
 #include <QPageSize>

@@ -3,7 +3,7 @@
 // segment's pieces with the field at each, one mounting for all), each
 // feature a line of the sheet, the field at the plan's centre.
 
-#include "core/maps/MountingSheet.h"
+#include "core/report/MountingSheet.h"
 #include "core/solutions/MountingSearch.h"
 #include "gis/PlanLines.h"
 #include "gis/PlanSurvey.h"

@@ -1,4 +1,4 @@
-#include "core/maps/Geodesy.h"
+#include "core/survey/Geodesy.h"
 
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/GeodesicLine.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 // Everything the active-zone diagram shows, as one plain value: the window
 // fills it from the dialog and the field at the site, tylo-plan from its
-// options, both through DiagramOf. The drawing (draw/maps/DrawDiagram.h)
+// options, both through DiagramOf. The drawing (draw/report/DrawDiagram.h)
 // reads nothing else, so every target gets the same picture from the same
 // value.
 
@@ -63,7 +63,7 @@ struct DiagramInputs
     std::vector<double> signal;
 
     // The axes an open survey plan's lines run on, whole degrees 0..179
-    // (core/maps/PlanHeadings.h), each drawn as a spoke through the centre.
+    // (core/survey/PlanHeadings.h), each drawn as a spoke through the centre.
     // Empty: no plan, and nothing of one drawn.
     std::vector<int> planAxes;
 

@@ -1,4 +1,4 @@
-#include "draw/maps/DrawAzimuthRose.h"
+#include "draw/report/DrawAzimuthRose.h"
 
 #include "draw/common/PictureFont.h"
 #include "draw/common/SingleByteText.h"

@@ -8,8 +8,8 @@
 // PDF file and tylo-plan get the same page.
 
 #include "core/field/wmmlib/geomagnetismlibrary.h"
-#include "core/maps/AzimuthRose.h"
-#include "core/maps/DiagramInputs.h"
+#include "core/report/AzimuthRose.h"
+#include "core/report/DiagramInputs.h"
 #include "core/solutions/MountingSearch.h"
 #include "core/solutions/PlatformAttitude.h"
 #include "core/solutions/Sensor.h"

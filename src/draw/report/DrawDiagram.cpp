@@ -1,9 +1,9 @@
-#include "draw/maps/DrawDiagram.h"
+#include "draw/report/DrawDiagram.h"
 
 #include "draw/common/PictureFont.h"
 #include "draw/common/SingleByteText.h"
 
-#include "core/maps/DiagramGeometry.h"
+#include "core/report/DiagramGeometry.h"
 
 #include <QFontMetrics>
 #include <QPainter>

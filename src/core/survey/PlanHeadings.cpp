@@ -1,4 +1,4 @@
-#include "core/maps/PlanHeadings.h"
+#include "core/survey/PlanHeadings.h"
 
 #include <array>
 #include <cmath>

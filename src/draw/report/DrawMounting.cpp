@@ -1,4 +1,4 @@
-#include "draw/maps/DrawMounting.h"
+#include "draw/report/DrawMounting.h"
 
 #include "draw/common/PictureFont.h"
 

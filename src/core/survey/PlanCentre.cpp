@@ -1,4 +1,4 @@
-#include "core/maps/PlanCentre.h"
+#include "core/survey/PlanCentre.h"
 
 #include <algorithm>
 #include <cmath>

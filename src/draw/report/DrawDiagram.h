@@ -3,7 +3,7 @@
 // target: the window, the clipboard, a PNG, a PDF and a printer. It needs Qt
 // Gui only, so tylo-plan draws it without widgets and without a display.
 
-#include "core/maps/DiagramInputs.h"
+#include "core/report/DiagramInputs.h"
 #include "core/maps/MapProjection.h"
 
 #include <QColor>

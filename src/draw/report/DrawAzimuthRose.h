@@ -2,7 +2,7 @@
 // The azimuth rose drawn with QPainter, one function for every target: a
 // PNG, a PDF page, and any page that places it in a rectangle of its own.
 
-#include "core/maps/AzimuthRose.h"
+#include "core/report/AzimuthRose.h"
 
 #include <QImage>
 #include <QPointF>

@@ -1,4 +1,4 @@
-#include "core/maps/DiagramGeometry.h"
+#include "core/report/DiagramGeometry.h"
 
 #include "core/common/NumberText.h"
 #include "core/res/EmblemOutline.h"

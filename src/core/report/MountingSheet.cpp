@@ -1,10 +1,10 @@
-#include "core/maps/MountingSheet.h"
+#include "core/report/MountingSheet.h"
 
 #include "core/app/ModelYear.h"
 #include "core/common/NumberText.h"
 #include "core/field/FieldUncertainty.h"
 #include "core/field/ModelWarnings.h"
-#include "core/maps/PlanHeadings.h"
+#include "core/survey/PlanHeadings.h"
 #include "core/solutions/MountingSearch.h"
 #include "core/solutions/SignalModel.h"
 

@@ -10,7 +10,7 @@
 // the centre (152, 142), the radius 121, the circle radii 42, 61, 78, 93,
 // 105, 114 and 121, and the text column starts at (284, 10).
 
-#include "core/maps/DiagramInputs.h"
+#include "core/report/DiagramInputs.h"
 
 #include <string>
 #include <vector>

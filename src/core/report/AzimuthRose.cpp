@@ -1,4 +1,4 @@
-#include "core/maps/AzimuthRose.h"
+#include "core/report/AzimuthRose.h"
 
 #include "core/solutions/Sensor.h"
 

@@ -3,11 +3,11 @@
 // colours: a compass on which each line azimuth and its reverse are coloured
 // by the worst signal of the best mounting for lines laid there
 // (core/solutions/AzimuthSweep.h), so that a crew sees at a glance which
-// directions to lay its lines in. The drawing (draw/maps/DrawAzimuthRose.h)
+// directions to lay its lines in. The drawing (draw/report/DrawAzimuthRose.h)
 // reads nothing else, so a file, a page and a window get the same picture.
 
 #include "core/common/NumberText.h"
-#include "core/maps/DiagramInputs.h"
+#include "core/report/DiagramInputs.h"
 #include "core/solutions/AzimuthSweep.h"
 
 #include <string>

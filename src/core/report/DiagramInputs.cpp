@@ -1,4 +1,4 @@
-#include "core/maps/DiagramInputs.h"
+#include "core/report/DiagramInputs.h"
 
 #include "core/solutions/SignalModel.h"
 

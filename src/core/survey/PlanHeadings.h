@@ -5,7 +5,7 @@
 // The window draws each axis as a spoke of the active-zone diagram and takes
 // the axis that holds the most length for the plan's heading.
 
-#include "core/maps/Geodesy.h"
+#include "core/survey/Geodesy.h"
 
 #include <vector>
 
