@@ -958,13 +958,3 @@ MountingChoice FindBestMounting(int sensorType, const std::vector<SurveyLine>& l
     }
     return choice;
 }
-
-double UsableSignal(double minAngle)
-{
-    return std::sin(2.0 * minAngle * kToRadians);
-}
-
-double SignalMargin(double signal, double minAngle)
-{
-    return std::asin(std::clamp(signal, 0.0, 1.0)) / kToRadians / 2.0 - minAngle;
-}

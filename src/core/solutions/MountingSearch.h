@@ -3,27 +3,12 @@
 // keep every line of the plan, each flown both ways, as far from the sensor's
 // dead zones as any mounting can.
 
+#include "core/solutions/Mounting.h"
 #include "core/solutions/PlatformAttitude.h"
 #include "core/solutions/SignalModel.h"
 
 #include <functional>
 #include <vector>
-
-// A survey line as the sensor meets it: the field where the line runs and
-// its direction.
-struct SurveyLine
-{
-    double declination = 0; // degrees, east of true north positive
-    double inclination = 0; // degrees, below the horizontal positive
-    double heading = 0;     // true heading, degrees clockwise from north
-};
-
-// A sensor mounting, degrees, as the dialog and the solutions file give it.
-struct Mounting
-{
-    double tilt = 0;
-    double rotation = 0;
-};
 
 // The finest step of the mountings a search reports, degrees: finer than a
 // crew sets a mount. Every lattice a search looks at is made of whole
@@ -156,13 +141,3 @@ MountingChoice FindBestMounting(int sensorType, const std::vector<SurveyLine>& l
 // attitude box: the worst signal over the lines as given, at every attitude.
 MountingChoice FindBestMounting(int sensorType, const std::vector<SurveyLine>& lines, const MountingLattice& lattice,
                                 const SearchProgress& progress = {});
-
-// The signal at which the field stays minAngle degrees clear of the sensor
-// axis and of the plane across it: sin(2 minAngle).
-// @param minAngle degrees
-double UsableSignal(double minAngle);
-
-// How far the field may turn, degrees, before a line of signal s comes within
-// minAngle of the axis or of the plane across it: asin(s)/2 - minAngle,
-// negative when it already lies within.
-double SignalMargin(double signal, double minAngle);

@@ -49,3 +49,13 @@ LineSignal SignalOnLine(double declination, double inclination, const SensorAxis
     const FieldDirection field = FieldInLineFrame(declination, inclination, bearing);
     return {SignalAt(field, axis), SignalAt(Reversed(field), axis)};
 }
+
+double UsableSignal(double minAngle)
+{
+    return std::sin(2.0 * minAngle * kToRadians);
+}
+
+double SignalMargin(double signal, double minAngle)
+{
+    return std::asin(std::clamp(signal, 0.0, 1.0)) / kToRadians / 2.0 - minAngle;
+}

@@ -77,3 +77,13 @@ LineSignal SignalOnLine(double declination, double inclination, double polarAngl
 // As above, for the sensor axis of a mounting (SensorAxisOf):
 // SignalAt the line's FieldInLineFrame and its Reversed.
 LineSignal SignalOnLine(double declination, double inclination, const SensorAxis& axis, double bearing);
+
+// The signal at which the field stays minAngle degrees clear of the sensor
+// axis and of the plane across it: sin(2 minAngle).
+// @param minAngle degrees
+double UsableSignal(double minAngle);
+
+// How far the field may turn, degrees, before a line of signal s comes within
+// minAngle of the axis or of the plane across it: asin(s)/2 - minAngle,
+// negative when it already lies within.
+double SignalMargin(double signal, double minAngle);
