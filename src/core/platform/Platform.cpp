@@ -205,6 +205,39 @@ bool CanReplaceFile(const std::string& path, std::string* why)
     return refusal.empty();
 }
 
+bool CanReadFile(const std::string& path, std::string* why)
+{
+    const auto fail = [why](const std::string& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    if (path.empty() || path.find('\0') != std::string::npos)
+        return fail("not a file name");
+    struct stat info{};
+    if (stat(path.c_str(), &info) != 0)
+        return fail(ErrorText(errno));
+    // Opening a FIFO waits for a writer, a terminal or a tape may wait for
+    // input, and a reader given a folder searches all of it.
+    if (S_ISDIR(info.st_mode))
+        return fail("a folder, not a file");
+    if (S_ISFIFO(info.st_mode))
+        return fail("a FIFO, not a file");
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return fail("a device, not a file");
+    if (S_ISSOCK(info.st_mode))
+        return fail("a socket, not a file");
+    if (!S_ISREG(info.st_mode))
+        return fail("not a regular file");
+    // Whether it opens: the permission bits alone do not say (root, access
+    // control lists, a file system mounted read-protected).
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(ErrorText(errno));
+    close(fd);
+    return true;
+}
+
 bool FileIdentity::operator==(const FileIdentity& other) const
 {
     return device == other.device && inode == other.inode && size == other.size && modified == other.modified
@@ -403,7 +436,8 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, std::string*
     return file.Commit(why);
 }
 
-bool ReplaceFiles(const std::vector<FileContent>& files, std::string* failed, std::string* why)
+bool ReplaceFiles(const std::vector<FileContent>& files, std::string* failed, std::string* why,
+                  const std::function<bool()>& stopped)
 {
     std::vector<std::unique_ptr<FileReplacement>> replacements;
     const auto fail = [&](const std::string& path) {
@@ -411,16 +445,28 @@ bool ReplaceFiles(const std::vector<FileContent>& files, std::string* failed, st
             *failed = path;
         return false; // the replacements' destructors remove every new file
     };
+    const auto stop = [&] {
+        if (!stopped || !stopped())
+            return false;
+        if (why)
+            *why = "interrupted";
+        return true;
+    };
     for (const FileContent& file : files) {
         replacements.push_back(std::make_unique<FileReplacement>());
         FileReplacement& replacement = *replacements.back();
         if (!replacement.Begin(file.path, why))
             return fail(file.path);
         replacement.Write(file.data, file.size);
+        if (stop())
+            return fail(file.path);
     }
     for (std::size_t i = 0; i < files.size(); ++i)
         if (!replacements[i]->Finish(why))
             return fail(files[i].path);
+    // The last moment a stop leaves everything as it was.
+    if (!files.empty() && stop())
+        return fail(files.front().path);
     for (std::size_t i = 0; i < files.size(); ++i)
         if (!replacements[i]->Commit(why))
             return fail(files[i].path);

@@ -4,6 +4,7 @@
 // (clipboard, printing, opening the manual) are in PlatformQt.h.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,14 @@ bool MakeFolder(const std::string& path, bool userOnly = false);
 // that this process may write. why, when given, receives the reason it may
 // not, as FileReplacement gives it.
 bool CanReplaceFile(const std::string& path, std::string* why = nullptr);
+
+// Whether path names a regular file (a link is followed) that this process
+// may open for reading, found without opening anything that could block:
+// a FIFO, a device, a socket or a folder is refused by its kind. why, when
+// given, receives on failure a short reason that reads well after the file's
+// name: "a FIFO, not a file", "a folder, not a file", or the system's text
+// for the error ("No such file or directory", "Permission denied").
+bool CanReadFile(const std::string& path, std::string* why = nullptr);
 
 enum class FileRead
 {
@@ -167,7 +176,11 @@ struct FileContent
 // target as it was and nothing behind. Only a rename failing after another
 // succeeded, in the same folders a moment later, could leave them mixed.
 // False with the failing file's path in failed and the reason in why.
-bool ReplaceFiles(const std::vector<FileContent>& files, std::string* failed = nullptr, std::string* why = nullptr);
+// stopped, when given, is asked after each new file is written and once
+// more before the first is put in place: true stops the replacement there,
+// every target as it was and nothing behind (false, why "interrupted").
+bool ReplaceFiles(const std::vector<FileContent>& files, std::string* failed = nullptr, std::string* why = nullptr,
+                  const std::function<bool()>& stopped = {});
 
 // A write past the file-size limit (RLIMIT_FSIZE) fails with EFBIG instead of
 // ending the process with SIGXFSZ, so a save can report the failure and
