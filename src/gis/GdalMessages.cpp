@@ -1,5 +1,7 @@
 #include "gis/GdalMessages.h"
 
+#include "gis/PlanFileChecks.h"
+
 #include <cpl_error.h>
 #include <gdal.h>
 
@@ -31,7 +33,10 @@ std::string OneLine(const char* message)
 void RegisterGdal()
 {
     static std::once_flag once;
-    std::call_once(once, [] { GDALAllRegister(); });
+    std::call_once(once, [] {
+        GDALAllRegister();
+        KeepGdalLocal();
+    });
 }
 
 GdalMessages::GdalMessages()

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-// GDAL's drivers, registered once for the process.
+// GDAL's drivers, registered once for the process, and GDAL kept to local
+// files (KeepGdalLocal, gis/PlanFileChecks.h).
 void RegisterGdal();
 
 class GdalMessages

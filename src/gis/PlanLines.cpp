@@ -1,15 +1,18 @@
 #include "gis/PlanLines.h"
 
+#include "core/common/InputLimits.h"
 #include "core/common/NumberText.h"
+#include "core/common/QuotedText.h"
 #include "gis/GdalMessages.h"
+#include "gis/PlanFileChecks.h"
 #include "gis/PlanSource.h"
+
+#include <cpl_json.h>
 
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-PlanGeometry KindOf(const OGRGeometry* geometry)
+PlanGeometry PlanGeometryOf(const OGRGeometry* geometry)
 {
     if (!geometry || geometry->IsEmpty())
         return PlanGeometry::Other;
@@ -33,21 +36,44 @@ PlanGeometry KindOf(const OGRGeometry* geometry)
     }
 }
 
-bool HoldsLines(OGRLayer& layer)
+namespace {
+
+// Stops at a cancel too: the caller asks the check again.
+bool HoldsLines(OGRLayer& layer, const PlanCancelCheck& cancelled)
 {
     layer.ResetReading();
-    for (OGRFeatureUniquePtr feature(layer.GetNextFeature()); feature; feature.reset(layer.GetNextFeature()))
-        if (KindOf(feature->GetGeometryRef()) == PlanGeometry::Line)
+    for (OGRFeatureUniquePtr feature(layer.GetNextFeature()); feature; feature.reset(layer.GetNextFeature())) {
+        if (PlanGeometryOf(feature->GetGeometryRef()) == PlanGeometry::Line)
             return true;
+        if (cancelled && cancelled())
+            return false;
+    }
     return false;
 }
 
+// The layers' names as the file gives them, quoted: any text can be one.
 std::string LayerNames(GDALDataset& dataset)
 {
     std::string names;
     for (OGRLayer* layer : dataset.GetLayers())
-        names += (names.empty() ? "" : ", ") + std::string(layer->GetName());
+        names += (names.empty() ? "" : ", ") + QuotedText(layer->GetName());
     return names.empty() ? "none" : names;
+}
+
+// What a GeoJSON file's legacy "crs" member names, quoted; empty when it
+// names nothing GDAL's JSON reader finds.
+std::string GeoJsonCrsName(const std::string& path)
+{
+    CPLJSONDocument document;
+    VSIStatBufL info{};
+    // GDAL has just read the file whole; only a large one is not read again.
+    if (VSIStatL(path.c_str(), &info) != 0 || info.st_size > (64 << 20) || !document.Load(path))
+        return {};
+    const CPLJSONObject properties = document.GetRoot().GetObj("crs").GetObj("properties");
+    for (const char* key : {"name", "href", "code"})
+        if (const CPLJSONObject value = properties.GetObj(key); value.IsValid())
+            return QuotedText(value.ToString());
+    return {};
 }
 
 // Which data axis runs east and which north, and which way: a bearing in the
@@ -90,6 +116,11 @@ struct Reading
 {
     OGRCoordinateTransformation* toWgs84 = nullptr;
     GridAxes grid;
+    // A geographic CRS's coordinates, in degrees, keep within the limits
+    // of every reader of places (core/common/InputLimits.h); PROJ would
+    // wrap a longitude of 500 to 140.
+    bool geographic = false;
+    double degreesPerUnit = 1;
 };
 
 std::string FeatureText(long long fid)
@@ -114,6 +145,16 @@ bool ReadPart(const OGRLineString& part, const Reading& reading, PlanFeature& fe
     for (int i = 0; i < count; ++i)
         if (!std::isfinite(x[static_cast<std::size_t>(i)]) || !std::isfinite(y[static_cast<std::size_t>(i)]))
             return fail(FormatC("vertex %d has a coordinate that is not a number", i + 1));
+    for (int i = 0; i < count && reading.geographic; ++i) {
+        const double lon = x[static_cast<std::size_t>(i)] * reading.degreesPerUnit;
+        const double lat = y[static_cast<std::size_t>(i)] * reading.degreesPerUnit;
+        if (!WithinLimit(lon, kLongitudeLimit))
+            return fail(FormatC("vertex %d's longitude %.10g must lie between %g and %g degrees", i + 1, lon,
+                                -kLongitudeLimit, kLongitudeLimit));
+        if (!WithinLimit(lat, kLatitudeLimit))
+            return fail(FormatC("vertex %d's latitude %.10g must lie between %g and %g degrees", i + 1, lat,
+                                -kLatitudeLimit, kLatitudeLimit));
+    }
     std::vector<double> lon = x, lat = y;
     std::vector<int> success(static_cast<std::size_t>(count), 0);
     if (count > 0)
@@ -182,7 +223,7 @@ bool ReadFeature(const OGRFeature& source, const Reading& reading, PlanFeature& 
         }
     }
     const OGRGeometry* geometry = source.GetGeometryRef();
-    feature.geometry = KindOf(geometry);
+    feature.geometry = PlanGeometryOf(geometry);
     if (feature.geometry != PlanGeometry::Line)
         return true;
     int segmentNumber = 1;
@@ -208,16 +249,21 @@ std::string OpenFailure(const std::string& path, const std::string& message)
 } // namespace
 
 bool ReadPlanLines(const std::string& path, const PlanReadOptions& options, PlanLines& plan, PlanReadError& error,
-                   std::vector<std::string>* warnings, const PlanReadProgress& progress)
+                   std::vector<std::string>* warnings, const PlanReadProgress& progress,
+                   const PlanCancelCheck& cancelled)
 {
     RegisterGdal();
     GdalMessages messages;
+    const auto stop = [&] { return cancelled && cancelled(); };
+    // Whatever failed after a cancel failed of it (a query SQLite broke off).
     const auto fail = [&](PlanReadFailure failure, const std::string& message) {
-        error = {failure, message};
+        error = stop() ? PlanReadError{PlanReadFailure::Cancelled, "interrupted"} : PlanReadError{failure, message};
         if (warnings)
             *warnings = messages.Take();
         return false;
     };
+    if (!CheckPlanFile(path, options, cancelled, error))
+        return false;
     auto source = std::make_shared<PlanSource>();
     source->dataset.reset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR));
     if (!source->dataset)
@@ -233,19 +279,20 @@ bool ReadPlanLines(const std::string& path, const PlanReadOptions& options, Plan
             return fail(PlanReadFailure::CannotOpen, OpenFailure(path, messages.LastError()));
     }
     GDALDataset& dataset = *source->dataset;
+    const SqliteInterrupt interrupt(dataset, cancelled);
 
     OGRLayer* layer = nullptr;
     if (!options.layer.empty()) {
         layer = dataset.GetLayerByName(options.layer.c_str());
         if (!layer)
             return fail(PlanReadFailure::NoLayer,
-                        "no layer \"" + options.layer + "\"; its layers: " + LayerNames(dataset));
-        if (!HoldsLines(*layer))
-            return fail(PlanReadFailure::NoLines, "no lines in layer \"" + options.layer +
-                                                      "\" (LineString or MultiLineString features)");
+                        "no layer " + QuotedText(options.layer) + "; its layers: " + LayerNames(dataset));
+        if (!HoldsLines(*layer, cancelled))
+            return fail(PlanReadFailure::NoLines, "no lines in layer " + QuotedText(options.layer) +
+                                                      " (LineString or MultiLineString features)");
     } else {
         for (OGRLayer* candidate : dataset.GetLayers())
-            if (HoldsLines(*candidate)) {
+            if (HoldsLines(*candidate, cancelled)) {
                 layer = candidate;
                 break;
             }
@@ -258,22 +305,37 @@ bool ReadPlanLines(const std::string& path, const PlanReadOptions& options, Plan
         }
     }
 
+    // A driver that cannot read the CRS a file names says so only as an
+    // error, and may go on in another (GeoJSON in WGS 84), where every
+    // vertex would be blamed for it.
+    if (!messages.LastError().empty()) {
+        const std::string& reason = messages.LastError();
+        if (reason.compare(0, 4, "PROJ") != 0)
+            return fail(PlanReadFailure::CannotOpen, OpenFailure(path, reason));
+        const bool geoJson = dataset.GetDriver() && EQUAL(dataset.GetDriver()->GetDescription(), "GeoJSON");
+        const std::string named = geoJson ? GeoJsonCrsName(path) : std::string();
+        return fail(PlanReadFailure::BadCrs, (named.empty() ? std::string("the coordinate reference system it names")
+                                                            : "its CRS " + named) +
+                                                 " is none PROJ knows (" + reason + ")");
+    }
     const OGRSpatialReference* own = layer->GetSpatialRef();
     if (!options.crs.empty()) {
         const char* const limits[] = {"ALLOW_NETWORK_ACCESS=NO", nullptr};
         OGRSpatialReference given;
         if (given.SetFromUserInput(options.crs.c_str(), limits) != OGRERR_NONE)
             return fail(PlanReadFailure::BadCrs,
-                        "\"" + options.crs + "\" is no coordinate reference system PROJ knows" +
+                        QuotedText(options.crs) + " is no coordinate reference system PROJ knows" +
                             (messages.LastError().empty() ? "" : ": " + messages.LastError()));
         const char* const sameness[] = {"IGNORE_DATA_AXIS_TO_SRS_AXIS_MAPPING=YES",
                                         "CRITERION=EQUIVALENT_EXCEPT_AXIS_ORDER_GEOGCRS", nullptr};
         if (own && !own->IsSame(&given, sameness))
-            return fail(PlanReadFailure::CrsDiffers, std::string("its layer is in ") + own->GetName() +
-                                                         ", not in " + (given.GetName() ? given.GetName() : options.crs));
+            return fail(PlanReadFailure::CrsDiffers, std::string("its layer is in ") + own->GetName() + ", not in " +
+                                                         (given.GetName() ? given.GetName() : QuotedText(options.crs)));
         source->crs = given;
     } else if (!own) {
-        return fail(PlanReadFailure::NoCrs, "no coordinate reference system");
+        const std::string problem = CrsFileProblem(path);
+        return fail(PlanReadFailure::NoCrs,
+                    "no coordinate reference system" + (problem.empty() ? "" : ": " + problem));
     } else {
         source->crs = *own;
     }
@@ -296,9 +358,22 @@ bool ReadPlanLines(const std::string& path, const PlanReadOptions& options, Plan
     Reading reading;
     reading.toWgs84 = toWgs84.get();
     reading.grid = GridAxesOf(source->crs);
+    reading.geographic = source->crs.IsGeographic();
+    reading.degreesPerUnit = source->crs.GetAngularUnits() * 180 / M_PI;
     layer->ResetReading();
     long linesRead = 0;
+    std::uint64_t vertices = 0;
     for (OGRFeatureUniquePtr feature(layer->GetNextFeature()); feature; feature.reset(layer->GetNextFeature())) {
+        if (stop())
+            return fail(PlanReadFailure::Cancelled, "interrupted");
+        vertices += std::max<std::uint64_t>(1, VertexCount(feature->GetGeometryRef()));
+        if (vertices > options.vertexLimit)
+            return fail(PlanReadFailure::TooLarge,
+                        "it holds more than " +
+                            (options.vertexLimit % 1000000 == 0
+                                 ? std::to_string(options.vertexLimit / 1000000) + " million"
+                                 : std::to_string(options.vertexLimit)) +
+                            " vertices, the most Tylo reads of one plan file");
         PlanFeature planFeature;
         if (!ReadFeature(*feature, reading, planFeature, error)) {
             if (warnings)
@@ -327,7 +402,7 @@ bool ReadPlanLines(const std::string& path, const PlanReadOptions& options, Plan
     }
     // A driver may stop at a damaged record and say so only as an error
     // (a truncated shapefile, a broken GeoPackage page).
-    if (!messages.LastError().empty())
+    if (stop() || !messages.LastError().empty())
         return fail(PlanReadFailure::CannotOpen, OpenFailure(path, messages.LastError()));
     source->layer = layer;
     read.source = std::move(source);

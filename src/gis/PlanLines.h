@@ -10,10 +10,18 @@
 #include "core/survey/Geodesy.h"
 #include "core/survey/PlanCentre.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+// The most of a plan file Tylo reads: what its zipped contents (a KMZ)
+// inflate to, and the vertices of all its features (an empty feature counts
+// one). Past them a file is refused rather than read into memory that
+// grows with it.
+constexpr std::uint64_t kPlanInflatedLimit = 2000000000; // bytes: 2 GB
+constexpr std::uint64_t kPlanVertexLimit = 20000000;     // 20 million
 
 struct PlanReadOptions
 {
@@ -23,6 +31,10 @@ struct PlanReadOptions
     // CSV of WKT): anything PROJ reads (EPSG:32635, WKT, a PROJ string).
     // A layer that names another is refused. Empty: the layer's own.
     std::string crs;
+    // The limits; smaller ones only where a small machine or a test wants
+    // them.
+    std::uint64_t inflatedLimit = kPlanInflatedLimit;
+    std::uint64_t vertexLimit = kPlanVertexLimit;
 };
 
 // One segment between two vertices of a line, in WGS 84 degrees.
@@ -90,6 +102,8 @@ enum class PlanReadFailure
     BadCrs,     // the CRS given is none PROJ reads, or PROJ cannot take it to WGS 84
     BadFeature, // a coordinate that is not a number or lies nowhere on Earth, a
                 // segment with no heading: names the feature's fid
+    TooLarge,   // past kPlanInflatedLimit or kPlanVertexLimit: names the limit
+    Cancelled,  // the cancel check said stop
 };
 
 struct PlanReadError
@@ -103,13 +117,26 @@ struct PlanReadError
 // file open.
 using PlanReadProgress = std::function<void(long lines)>;
 
-// Reads the plan's lines from path. GDAL's messages are not shown: a
-// failure's message holds GDAL's reason, and warnings (a driver reading
-// past something odd) land in warnings, one line each.
+// Asked, from the thread that reads or writes, whether to stop: between
+// features, between steps of a zipped file's inflation, and every few
+// thousand steps of the SQL GDAL runs on a GeoPackage. Once it answers true
+// it must keep answering true. A window reading on a worker thread answers
+// from an atomic flag its Cancel button sets; tylo-plan from Ctrl-C.
+using PlanCancelCheck = std::function<bool()>;
+
+// Reads the plan's lines from path: a local file, refused before GDAL opens
+// it when it is anything else or larger than the limits
+// (gis/PlanFileChecks.h). GDAL's messages are not shown: a failure's message
+// holds GDAL's reason, and warnings (a driver reading past something odd)
+// land in warnings, one line each.
 // @param[out] plan filled when it succeeds
+// @param cancelled when it says stop, the read fails with Cancelled soon
+//        after (within a second where GDAL gives a way in), leaving nothing of the
+//        file open
 // @return false with error filled when the file gives no plan
 bool ReadPlanLines(const std::string& path, const PlanReadOptions& options, PlanLines& plan, PlanReadError& error,
-                   std::vector<std::string>* warnings = nullptr, const PlanReadProgress& progress = {});
+                   std::vector<std::string>* warnings = nullptr, const PlanReadProgress& progress = {},
+                   const PlanCancelCheck& cancelled = {});
 
 // The survey lines of a feature, one per piece of every segment.
 std::size_t PieceCount(const PlanFeature& feature);

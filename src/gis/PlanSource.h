@@ -22,3 +22,6 @@ struct PlanSource
     // GIS axis order (easting or longitude first).
     OGRSpatialReference crs;
 };
+
+// What a geometry is to a plan: a line, a point, a polygon or other.
+PlanGeometry PlanGeometryOf(const OGRGeometry* geometry);

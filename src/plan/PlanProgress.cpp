@@ -7,10 +7,32 @@
 namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
+// An EndOnInterrupt lives, and the progress line is on the terminal.
+volatile std::sig_atomic_t g_endSoon = 0;
+volatile std::sig_atomic_t g_lineShown = 0;
+
+constexpr unsigned kGraceSeconds = 1;
 
 extern "C" void OnInterrupt(int)
 {
     g_interrupted = 1;
+    if (g_endSoon)
+        alarm(kGraceSeconds);
+}
+
+// Only what is safe in a signal handler: the line taken away, the program
+// ended as Ctrl-C ends it.
+extern "C" void OnGraceOver(int)
+{
+    if (!g_endSoon)
+        return;
+    if (g_lineShown) {
+        const char erase[] = "\r\033[K";
+        [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, erase, sizeof erase - 1);
+    }
+    signal(SIGINT, SIG_DFL);
+    raise(SIGINT);
+    _exit(128 + SIGINT);
 }
 
 // Progress waits this long before it shows, so that quick work shows none,
@@ -36,6 +58,28 @@ void CheckInterrupt()
 {
     if (g_interrupted)
         throw Interrupted{};
+}
+
+bool InterruptPressed()
+{
+    return g_interrupted != 0;
+}
+
+EndOnInterrupt::EndOnInterrupt()
+{
+    struct sigaction action = {};
+    action.sa_handler = OnGraceOver;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    g_endSoon = 1;
+    if (g_interrupted) // pressed before: the grace runs from now
+        alarm(kGraceSeconds);
+}
+
+EndOnInterrupt::~EndOnInterrupt()
+{
+    g_endSoon = 0;
+    alarm(0);
 }
 
 void EndByInterrupt()
@@ -82,6 +126,7 @@ void Progress::Show(bool searching)
     else
         std::fprintf(stderr, "\rtylo-plan: %ld line%s read\033[K", m_lines, m_lines == 1 ? "" : "s");
     m_shown = true;
+    g_lineShown = 1;
 }
 
 void Progress::Clear()
@@ -89,4 +134,5 @@ void Progress::Clear()
     if (m_shown)
         std::fputs("\r\033[K", stderr);
     m_shown = false;
+    g_lineShown = 0;
 }

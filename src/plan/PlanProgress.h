@@ -21,6 +21,23 @@ void NoteInterrupts();
 // Raises Interrupted when Ctrl-C has been pressed since NoteInterrupts.
 void CheckInterrupt();
 
+// Whether Ctrl-C has been pressed since NoteInterrupts, for work that
+// cannot raise (a check asked from inside a library).
+bool InterruptPressed();
+
+// While one lives, Ctrl-C ends the program within a second even where the
+// work never gets to check for it (a driver deep in a file, waiting on a
+// FIFO a file names): for work that makes nothing that must be taken away,
+// such as reading. Work that checks in time ends as it would anyway.
+class EndOnInterrupt
+{
+public:
+    EndOnInterrupt();
+    ~EndOnInterrupt();
+    EndOnInterrupt(const EndOnInterrupt&) = delete;
+    EndOnInterrupt& operator=(const EndOnInterrupt&) = delete;
+};
+
 // Ends the program as Ctrl-C ends it: no buffered output written, exit
 // status 130 as the shell reports it. A shell loop that ran tylo-plan
 // stops too.

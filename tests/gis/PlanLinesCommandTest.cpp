@@ -276,7 +276,7 @@ TEST(PlanLinesCommand, BadInputExitsTwoWithOneLineAndWritesNothing)
     const std::vector<Case> cases = {
         {Args(folder / "sites.gpkg"),
          "tylo-plan: " + folder / "sites.gpkg" +
-             ": no lines in any layer (LineString or MultiLineString features); its layers: sites\n"},
+             ": no lines in any layer (LineString or MultiLineString features); its layers: \"sites\"\n"},
         {Args(folder / "damaged.geojson"), "tylo-plan: " + folder / "damaged.geojson" + ": *"},
         {Args(folder / "missing.gpkg"), "tylo-plan: " + folder / "missing.gpkg" + ": No such file or directory\n"},
         {Args(folder / "survey.shp"),
@@ -285,7 +285,7 @@ TEST(PlanLinesCommand, BadInputExitsTwoWithOneLineAndWritesNothing)
          "tylo-plan: " + gpkg +
              ": its layer is in WGS 84 / UTM zone 35N, not in WGS 84 / UTM zone 34N; leave out --crs, which is "
              "for a file without one\n"},
-        {Args(gpkg, {"--layer", "lines"}), "tylo-plan: " + gpkg + ": no layer \"lines\"; its layers: survey\n"},
+        {Args(gpkg, {"--layer", "lines"}), "tylo-plan: " + gpkg + ": no layer \"lines\"; its layers: \"survey\"\n"},
         {Args(gpkg, {"--out", folder / "out.txt"}),
          "tylo-plan: --out " + folder / "out.txt" +
              ": the file's extension must be .gpkg, .shp, .geojson, .kml or .csv\n"},

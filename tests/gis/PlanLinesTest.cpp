@@ -311,6 +311,24 @@ TEST(PlanLines, FilesThatGiveNoPlanSayWhy)
     WriteFixture("GeoJSON", folder / "whole.geojson", {LinesLayer("lines", "EPSG:32635", false)});
     const std::string whole = ReadText(folder / "whole.geojson");
     WriteText(folder / "damaged.geojson", whole.substr(0, whole.size() / 2));
+    // Longitudes that PROJ would wrap to 140.5 and to 0 degrees.
+    WriteFixture("GeoJSON", folder / "wrapped.geojson",
+                 {{"lines", "EPSG:4326", wkbLineString, {}, {{"LINESTRING (500 10, 500.1 10)", {}}}, {}}});
+    WriteFixture("GeoJSON", folder / "huge.geojson",
+                 {{"lines", "EPSG:4326", wkbLineString, {}, {{"LINESTRING (10 10, 1e300 10)", {}}}, {}}});
+    // A CRS GDAL cannot resolve: its GeoJSON reader goes on in WGS 84,
+    // where the UTM coordinates are no place.
+    std::string unknown = whole;
+    const std::size_t crs = unknown.find("\"crs\"");
+    ASSERT_NE(crs, std::string::npos) << unknown;
+    unknown.replace(crs, unknown.find("} }", crs) + 3 - crs,
+                    R"("crs": { "type": "name", "properties": { "name": "urn:ogc:def:crs:EPSG::999999" } })");
+    WriteText(folder / "unknown.geojson", unknown);
+    // A .prj GDAL cannot read, and one that is a folder.
+    WriteFixture("ESRI Shapefile", folder / "garbage.shp", {LinesLayer("garbage", "", false)});
+    WriteText(folder / "garbage.prj", "not a CRS\n");
+    WriteFixture("ESRI Shapefile", folder / "folder.shp", {LinesLayer("folder", "", false)});
+    ASSERT_EQ(mkdir((folder / "folder.prj").c_str(), 0755), 0);
 
     struct Case
     {
@@ -322,7 +340,7 @@ TEST(PlanLines, FilesThatGiveNoPlanSayWhy)
     const std::vector<Case> cases = {
         {"points.gpkg", {}, PlanReadFailure::NoLines, "no lines in any layer"},
         {"points.gpkg", {"sites", ""}, PlanReadFailure::NoLines, "no lines in layer \"sites\""},
-        {"points.gpkg", {"lines", ""}, PlanReadFailure::NoLayer, "no layer \"lines\"; its layers: sites"},
+        {"points.gpkg", {"lines", ""}, PlanReadFailure::NoLayer, "no layer \"lines\"; its layers: \"sites\""},
         {"missing.gpkg", {}, PlanReadFailure::CannotOpen, ""}, // the system's words, in the tests' locale
         {"damaged.geojson", {}, PlanReadFailure::CannotOpen, "GeoJSON"},
         {"bare.shp", {}, PlanReadFailure::NoCrs, "no coordinate reference system"},
@@ -330,7 +348,19 @@ TEST(PlanLines, FilesThatGiveNoPlanSayWhy)
         {"utm.shp", {"", "EPSG:32634"}, PlanReadFailure::CrsDiffers,
          "its layer is in WGS 84 / UTM zone 35N, not in WGS 84 / UTM zone 34N"},
         {"nan.gpkg", {}, PlanReadFailure::BadFeature, "feature 2: vertex 2 has a coordinate that is not a number"},
-        {"beyond.geojson", {}, PlanReadFailure::BadFeature, "feature 1: vertex 2 (10, 95) is no place"},
+        {"beyond.geojson", {}, PlanReadFailure::BadFeature,
+         "feature 1: vertex 2's latitude 95 must lie between -90 and 90 degrees"},
+        {"wrapped.geojson", {}, PlanReadFailure::BadFeature,
+         "feature 0: vertex 1's longitude 500 must lie between -360 and 360 degrees"},
+        {"huge.geojson", {}, PlanReadFailure::BadFeature, "vertex 2's longitude 1e+300 must lie between"},
+        {"unknown.geojson", {}, PlanReadFailure::BadCrs,
+         "its CRS \"urn:ogc:def:crs:EPSG::999999\" is none PROJ knows"},
+        {"garbage.shp", {}, PlanReadFailure::NoCrs,
+         "no coordinate reference system: " + folder / "garbage.prj" + " holds no coordinate reference system"},
+        {"folder.shp", {}, PlanReadFailure::NoCrs, folder / "folder.prj" + ": a folder, not a file"},
+        // What the user gave, quoted on the message's one line, and short.
+        {"points.gpkg", {"a\nb\x1b[31m", ""}, PlanReadFailure::NoLayer, "no layer \"a\\nb\\x1b[31m\"; its layers"},
+        {"bare.shp", {"", std::string(10240, 'x')}, PlanReadFailure::BadCrs, "...\" (10240 bytes) is no coordinate"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + " " + c.options.layer + " " + c.options.crs);
@@ -340,7 +370,13 @@ TEST(PlanLines, FilesThatGiveNoPlanSayWhy)
         EXPECT_EQ(error.failure, c.failure);
         EXPECT_NE(error.message.find(c.mention), std::string::npos) << error.message;
         EXPECT_EQ(error.message.find('\n'), std::string::npos) << error.message;
+        EXPECT_EQ(error.message.find('\x1b'), std::string::npos) << error.message;
+        EXPECT_LT(error.message.size(), 400u) << error.message;
     }
+    // Within the limits in a CRS of grads: 380 grads east is 342 degrees.
+    WriteFixture("GPKG", folder / "grads.gpkg",
+                 {{"lines", "EPSG:4807", wkbLineString, {}, {{"LINESTRING (380 55, 380 55.1)", {}}}, {}}});
+    EXPECT_EQ(Read(folder / "grads.gpkg").features.at(0).segments.size(), 1u);
     // The same CRS by another name is no other.
     PlanReadOptions same;
     same.crs = "EPSG:32635";
