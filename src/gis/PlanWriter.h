@@ -3,8 +3,9 @@
 // feature of the layer read (PlanLines.h) with all its attributes and its
 // geometry as it came, in the plan's CRS where the format holds one, plus
 // the fields Tylo adds. Written whole or not at all: GDAL writes the file in
-// memory, and every file it made (a shapefile's members) goes to the disk
-// through ReplaceFiles (core/platform/Platform.h).
+// memory, GDAL reads it back from there, and only then does every file it
+// made (a shapefile's members) go to the disk through ReplaceFiles
+// (core/platform/Platform.h).
 
 #include "gis/PlanLines.h"
 
@@ -28,6 +29,11 @@ extern const char kPlanFileExtensions[]; // ".gpkg, .shp, .geojson, .kml or .csv
 // The format the path's extension names, in any letter case.
 // @return false for any other extension
 bool PlanFileFormatOf(const std::string& path, PlanFileFormat& format);
+
+// The file WritePlanLines writes for path, as it is named on the disk: path
+// itself, but a shapefile's ".shp" in small letters unless the extension
+// asked for is all capitals (then every member's is: "Y.SHP", "Y.DBF").
+std::string PlanFileWrittenAs(const std::string& path);
 
 // The fields Tylo adds, in this order; ten characters at most, so that a
 // shapefile keeps them.
@@ -71,9 +77,16 @@ bool WouldReplaceInput(const PlanLines& plan, const std::string& path);
 
 // Writes the plan with values to path, in the format of its extension, whole
 // or not at all. GDAL's warnings (a value a format cannot hold) land in
-// warnings, one line each.
+// warnings, one line each, and so do the writer's own: texts KML cannot
+// carry as they are, written with U+FFFD in place of what would break the
+// file; features that hold no line and that the format would turn into
+// lines (a curve in GeoJSON, a collection of lines in a shapefile), left
+// out and counted.
+// @param cancelled asked between features and before the first file is
+//        put in place; when it says stop, the write fails ("out.gpkg:
+//        interrupted") with nothing written
 // @return false with why, which begins with the file that failed ("out.dbf:
 //         Permission denied"); nothing is then left behind and every file
 //         that stood there stays as it was
 bool WritePlanLines(const PlanLines& plan, const PlanFileValues& values, const std::string& path,
-                    std::vector<std::string>& warnings, std::string* why);
+                    std::vector<std::string>& warnings, std::string* why, const PlanCancelCheck& cancelled = {});

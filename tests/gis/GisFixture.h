@@ -109,6 +109,9 @@ inline void WriteFixture(const std::string& driverName, const std::string& path,
     ASSERT_NE(driver, nullptr) << driverName;
     GDALDatasetUniquePtr dataset(driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
     ASSERT_TRUE(dataset) << path << ": " << CPLGetLastErrorMsg();
+    // One transaction, where the format has them: a GeoPackage of thousands
+    // of features in a moment.
+    const bool transaction = dataset->StartTransaction() == OGRERR_NONE;
     for (const Layer& l : layers) {
         OGRSpatialReference crs;
         if (!l.crs.empty()) {
@@ -137,6 +140,8 @@ inline void WriteFixture(const std::string& driverName, const std::string& path,
             ASSERT_EQ(layer->CreateFeature(&feature), OGRERR_NONE) << path << ": " << CPLGetLastErrorMsg();
         }
     }
+    if (transaction)
+        ASSERT_EQ(dataset->CommitTransaction(), OGRERR_NONE) << path;
     dataset.reset();
     CPLPopErrorHandler();
 }

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 
 using namespace gistest;
@@ -205,4 +206,178 @@ TEST(PlanWriter, WhatWouldReplaceTheInputAndWhatCannotBeWritten)
     // Nor into a folder that is not there.
     EXPECT_FALSE(WritePlanLines(plan, other, out / "missing/out.gpkg", warnings, &why));
     EXPECT_EQ(why, out / "missing/out.gpkg" + ": No such file or directory");
+}
+
+// Texts that would end libkml's CDATA early, or that no XML file may hold,
+// in a feature's name, a field and a field's name: the KML is written
+// well-formed, with U+FFFD in their place, and says so. What slips past
+// (a UTF-8-encoded surrogate, which GDAL passes and XML refuses) makes a file
+// that does not read back: not written, and nothing left behind.
+TEST(PlanWriter, KmlIsWrittenWellFormedOrNotAtAll)
+{
+    TempFolder folder;
+    const std::string quoteName = "q\"<&>f";
+    Layer layer{"lines", "EPSG:4326", wkbLineString, {"name", quoteName}, {}, {}};
+    layer.features = {{"LINESTRING (24 60, 24.01 60.01)", {{"name", "a]]>b\x01" "c<d&e"}, {quoteName, "v]]>w"}}},
+                      {"LINESTRING (24 61, 24.01 61.01)", {{"name", "<![CDATA[x]]><y/>"}}}};
+    WriteFixture("GPKG", folder / "in.gpkg", {layer});
+    PlanLines plan;
+    PlanReadError error;
+    ASSERT_TRUE(ReadPlanLines(folder / "in.gpkg", {}, plan, error)) << error.message;
+    PlanFileValues values = Values();
+    values.features.resize(2);
+    std::vector<std::string> warnings;
+    std::string why;
+    ASSERT_TRUE(WritePlanLines(plan, values, folder / "out.kml", warnings, &why)) << why;
+    EXPECT_EQ(warnings, std::vector<std::string>{"4 texts held characters KML cannot carry (a control character, "
+                                                 "\"]]>\", or a quote, < or & in a name): written with U+FFFD in "
+                                                 "their place"});
+    const ReadBack back = ReadLayer(folder / "out.kml");
+    ASSERT_EQ(back.features.size(), 2u);
+    const std::string r = "\xEF\xBF\xBD";
+    EXPECT_EQ(back.features[0].at("Name"), "a]]" + r + "b" + r + "c<d&e");
+    EXPECT_EQ(back.features[0].at("q" + r + r + r + ">f"), "v]]" + r + "w");
+    EXPECT_EQ(back.features[1].at("Name"), "<![CDATA[x]]" + r + "<y/>");
+
+    GDALDatasetUniquePtr dataset(GDALDataset::Open((folder / "in.gpkg").c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE));
+    ASSERT_TRUE(dataset);
+    dataset->ExecuteSQL("UPDATE lines SET name = CAST(X'61EDA08062' AS TEXT) WHERE fid = 2", nullptr, nullptr);
+    dataset.reset();
+    ASSERT_TRUE(ReadPlanLines(folder / "in.gpkg", {}, plan, error)) << error.message;
+    ASSERT_EQ(plan.features.at(1).name, "a\xED\xA0\x80" "b");
+    const std::string earlier = ReadText(folder / "out.kml");
+    EXPECT_FALSE(WritePlanLines(plan, values, folder / "out.kml", warnings, &why));
+    EXPECT_EQ(why.rfind(folder / "out.kml" + ": the file GDAL wrote does not read back (", 0), 0u) << why;
+    EXPECT_EQ(why.find("/vsimem/"), std::string::npos) << why;
+    EXPECT_EQ(ReadText(folder / "out.kml"), earlier);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"in.gpkg", "out.kml"}));
+}
+
+// A feature that holds no line stays one that holds none: where the format
+// would make a line of it (a shapefile of a collection of lines, GeoJSON
+// and KML of a curve), it is left out and counted, so that no reader takes
+// it for a survey line.
+TEST(PlanWriter, FeaturesThatHoldNoLineStayNoLines)
+{
+    TempFolder folder;
+    Layer layer{"lines", "EPSG:4326", wkbUnknown, {"name"}, {}, {}};
+    layer.features = {{"LINESTRING (24 60, 24.01 60.01)", {{"name", "L1"}}},
+                      {"GEOMETRYCOLLECTION (LINESTRING (24 60, 24.02 60.01))", {}},
+                      {"GEOMETRYCOLLECTION (LINESTRING (24 60, 24.02 60.01), LINESTRING (24 61, 24 61.1))", {}},
+                      {"CIRCULARSTRING (24 60, 24.01 60.02, 24.02 60)", {}},
+                      {"MULTICURVE ((24 60, 24.1 60.1))", {}},
+                      {"", {{"name", "note"}}}};
+    WriteFixture("GPKG", folder / "in.gpkg", {layer});
+    PlanLines plan;
+    PlanReadError error;
+    ASSERT_TRUE(ReadPlanLines(folder / "in.gpkg", {}, plan, error)) << error.message;
+    ASSERT_EQ(LineCount(plan), 1u);
+    PlanFileValues values = Values();
+    values.features.resize(plan.features.size());
+    struct Case
+    {
+        const char* file;
+        std::size_t features; // written
+        const char* leftOut;  // the warning's start; "" for none
+    };
+    const std::vector<Case> cases = {
+        {"out.gpkg", 6, ""},
+        {"out.csv", 6, ""},
+        {"out.shp", 2, "4 features left out (fid 2, fid 3, fid 4 and 1 more): a shapefile would carry their "
+                       "geometry as lines"},
+        {"out.geojson", 4, "2 features left out (fid 4, fid 5): GeoJSON would carry their geometry as lines"},
+        {"out.kml", 2, "4 features left out (fid 2, fid 3, fid 4 and 1 more): KML would carry their geometry as "
+                       "lines"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> warnings;
+        std::string why;
+        ASSERT_TRUE(WritePlanLines(plan, values, folder / c.file, warnings, &why)) << why;
+        const std::string said = warnings.empty() ? "" : warnings.back();
+        EXPECT_EQ(said.substr(0, std::strlen(c.leftOut)), c.leftOut) << said;
+        PlanReadOptions options;
+        options.crs = std::string(c.file) == "out.csv" ? "EPSG:4326" : "";
+        PlanLines again;
+        ASSERT_TRUE(ReadPlanLines(folder / c.file, options, again, error)) << error.message;
+        EXPECT_EQ(again.features.size(), c.features);
+        EXPECT_EQ(LineCount(again), 1u);
+    }
+}
+
+// The name asked for is the name on the disk: a shapefile's members in
+// capitals where its extension is, else in small letters, which GDAL finds;
+// an earlier set in the other case goes, or GDAL would read it in place of
+// the new one.
+TEST(PlanWriter, TheFileWrittenIsTheOneNamed)
+{
+    TempFolder folder;
+    const PlanLines plan = ReadFixture(folder);
+    std::vector<std::string> warnings;
+    std::string why;
+    ASSERT_TRUE(WritePlanLines(plan, Values(), folder / "Y.shp", warnings, &why)) << why;
+    struct Case
+    {
+        std::string out;
+        std::string written;            // PlanFileWrittenAs
+        std::vector<std::string> files; // of the shapefiles: the folder's whole after; else files made
+    };
+    const std::vector<Case> cases = {
+        {"Y.SHP", "Y.SHP", {"Y.CPG", "Y.DBF", "Y.PRJ", "Y.SHP", "Y.SHX"}},
+        {"Y.Shp", "Y.shp", {"Y.cpg", "Y.dbf", "Y.prj", "Y.shp", "Y.shx"}},
+        {"OUT.GPKG", "OUT.GPKG", {"OUT.GPKG"}},
+        {"Out.GeoJSON", "Out.GeoJSON", {"Out.GeoJSON"}},
+        {"OUT.KML", "OUT.KML", {"OUT.KML"}},
+        {"OUT.CSV", "OUT.CSV", {"OUT.CSV", "OUT.prj"}}, // GDAL reads a CSV's .prj by that name only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        EXPECT_EQ(PlanFileWrittenAs(folder / c.out), folder / c.written);
+        ASSERT_TRUE(WritePlanLines(plan, Values(), folder / c.out, warnings, &why)) << why;
+        if (c.out[0] == 'Y') {
+            std::vector<std::string> expected = c.files;
+            expected.push_back("in.gpkg");
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(folder.Names(), expected);
+        } else {
+            for (const std::string& file : c.files)
+                EXPECT_EQ(access((folder / file).c_str(), F_OK), 0) << file;
+        }
+        const ReadBack back = ReadLayer(folder / c.written);
+        EXPECT_EQ(back.crsName, c.out.find("KML") == std::string::npos ? "WGS 84 / UTM zone 35N" : "WGS 84");
+        EXPECT_EQ(back.features.size(), 3u);
+    }
+}
+
+// Stopped at any step, from the first feature to the moment before the
+// files are put in place, the write leaves every earlier file as it was and
+// nothing beside it.
+TEST(PlanWriter, AWriteStoppedAtAnyStepLeavesWhatWasThere)
+{
+    TempFolder folder;
+    const PlanLines plan = ReadFixture(folder);
+    for (const char* out : {"out.shp", "out.gpkg"}) {
+        SCOPED_TRACE(out);
+        std::vector<std::string> warnings;
+        std::string why;
+        int asked = 0;
+        PlanFileValues other = Values();
+        other.tilt = 1;
+        ASSERT_TRUE(WritePlanLines(plan, other, folder / out, warnings, &why, [&] { return ++asked < 0; })) << why;
+        ASSERT_GT(asked, 3);
+        ASSERT_TRUE(WritePlanLines(plan, Values(), folder / out, warnings, &why)) << why;
+        const std::vector<std::string> names = folder.Names();
+        std::vector<std::string> earlier;
+        for (const std::string& name : names)
+            earlier.push_back(ReadText(folder / name));
+        for (int stopAt = 1; stopAt <= asked; ++stopAt) {
+            int calls = 0;
+            EXPECT_FALSE(WritePlanLines(plan, other, folder / out, warnings, &why, [&] { return ++calls >= stopAt; }))
+                << stopAt;
+            EXPECT_EQ(why, folder / out + ": interrupted") << stopAt;
+            EXPECT_EQ(folder.Names(), names) << stopAt;
+            for (std::size_t i = 0; i < names.size(); ++i)
+                EXPECT_TRUE(ReadText(folder / names[i]) == earlier[i]) << names[i] << " " << stopAt;
+        }
+    }
 }

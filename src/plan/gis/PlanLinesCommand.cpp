@@ -116,8 +116,8 @@ int RunPlanLinesCommand(int argc, char** argv)
                                                                  progress.Searched(0.5 + share / 2);
                                                              })
                                               : recommendation.choice;
-    // From here on the file and the text are written whole (the file takes
-    // moments), unless Ctrl-C breaks off a write that waits.
+    // From here on the text is written whole, unless Ctrl-C breaks off a
+    // write that waits; the file is written whole or, at Ctrl-C, not at all.
     CheckInterrupt();
     progress.Clear();
     const MountingChoice& choice = recommendation.choice;
@@ -193,9 +193,11 @@ int RunPlanLinesCommand(int argc, char** argv)
                          replaced.size() == 1 ? "is" : "are");
         }
         std::vector<std::string> warnings;
-        const bool written = WritePlanLines(plan, values, *out, warnings, &why);
+        const bool written = WritePlanLines(plan, values, *out, warnings, &why, InterruptPressed);
+        if (!written)
+            CheckInterrupt();
         for (const std::string& w : warnings)
-            std::fprintf(stderr, "tylo-plan: warning: %s: %s\n", out->c_str(), w.c_str());
+            std::fprintf(stderr, "tylo-plan: warning: %s: %s\n", PlanFileWrittenAs(*out).c_str(), w.c_str());
         if (!written)
             throw DataError{why};
     }
@@ -291,7 +293,7 @@ int RunPlanLinesCommand(int argc, char** argv)
         if (const std::string skipped = SkippedText(plan.skipped); !skipped.empty())
             text += "skipped       " + skipped + "\n";
         if (out)
-            text += "written       " + *out + "\n";
+            text += "written       " + PlanFileWrittenAs(*out) + "\n";
         WriteOutput(text);
     }
     if (!usable && !SweepSpeaksFor(rules.lattice)) {
