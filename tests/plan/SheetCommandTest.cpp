@@ -117,6 +117,12 @@ TEST_F(PlanSheet, EveryNumberOnTheSheetIsPlansForTheSameLines)
         SCOPED_TRACE(plantest::Joined(sheet));
         ASSERT_EQ(run.exitCode, c.exitCode) << run.err;
         EXPECT_EQ(answer.exitCode, c.exitCode);
+        // Points, as in every message, though the tests' German locale
+        // reached the C library with Qt.
+        EXPECT_EQ(plantest::Lines(run.err).back(),
+                  FormatC("tylo-plan: tilt %g deg, rotation %g deg; worst signal %.3f: %s", json["tilt"].get<double>(),
+                          json["rotation"].get<double>(), json["worst_signal"].get<double>(),
+                          c.exitCode == 0 ? "usable" : "not usable"));
 
         const std::string text = PdfText(pdf);
         ASSERT_FALSE(text.empty());
@@ -250,6 +256,8 @@ TEST_F(PlanSheet, BadInputExitsTwoAndAnUnwritableFileOneWritingNothing)
     } cases[] = {
         {{"--heading", "0", "--out", pdf, "--paper", "a5"}, 2, "--paper must be a4 or letter"},
         {{"--heading", "0", "--out", Path("sheet.png")}, 2, "--out must name a .pdf file"},
+        {{"--heading", "0", "--out", Path("sheet.txt")}, 2, "--out must name a .pdf file"},
+        {{"--heading", "0"}, 2, "missing --out FILE.pdf"},
         {{"--out", pdf}, 2, "missing --heading"},
         {{"--heading", "0", "--csv", "--out", pdf}, 2, "does not go with --csv"},
         {{"--heading", "0", "--out", "/nonexistent-folder/sheet.pdf"}, 1, "cannot write"},
@@ -262,6 +270,7 @@ TEST_F(PlanSheet, BadInputExitsTwoAndAnUnwritableFileOneWritingNothing)
         SCOPED_TRACE(plantest::Joined(args));
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(".png"), std::string::npos) << run.err; // the sheet is no picture
         EXPECT_FALSE(Exists(pdf));
     }
 }

@@ -1,5 +1,6 @@
 #include "plan/draw/SheetOutput.h"
 
+#include "core/common/NumberText.h"
 #include "draw/common/PictureFile.h"
 #include "draw/sheet/DrawMountingSheet.h"
 #include "plan/draw/OffscreenGui.h"
@@ -22,11 +23,14 @@ constexpr double kPdfMargin = 12;   // mm round the sheet
 
 SheetOutput SheetOutputOption(const Options& options)
 {
-    const auto [path, type] = PictureOutputOption(options);
-    if (type != PictureFileType::Pdf)
+    // Said before the pictures' own checks, which offer PNG too.
+    const std::optional<std::string> out = options.Text("--out");
+    if (!out)
+        Fail("missing --out FILE.pdf: the sheet is a page to print");
+    if (PictureFileTypeOf(QString::fromLocal8Bit(out->c_str())) != PictureFileType::Pdf)
         Fail("--out must name a .pdf file: the sheet is a page to print");
     SheetOutput output;
-    output.path = path;
+    output.path = PictureOutputOption(options).path;
     const std::string paper = options.Text("--paper").value_or("a4");
     if (HeaderName(paper) == "letter")
         output.page = QPageSize::Letter;
@@ -54,7 +58,10 @@ int WriteSheet(char** argv, const SheetOutput& output, const MountingSheet& shee
     });
     if (!written)
         throw DataError{error.toLocal8Bit().toStdString()};
-    std::fprintf(stderr, "tylo-plan: tilt %g deg, rotation %g deg; worst signal %.3f: %s\n", sheet.tilt,
-                 sheet.rotation, sheet.worstSignal, sheet.usable ? "usable" : "not usable");
+    // Qt has set the C library's locale from the environment by now.
+    std::fputs(FormatC("tylo-plan: tilt %g deg, rotation %g deg; worst signal %.3f: %s\n", sheet.tilt, sheet.rotation,
+                       sheet.worstSignal, sheet.usable ? "usable" : "not usable")
+                   .c_str(),
+               stderr);
     return sheet.usable ? 0 : kExitNoSolution;
 }
