@@ -140,8 +140,9 @@ inline void WriteFixture(const std::string& driverName, const std::string& path,
             ASSERT_EQ(layer->CreateFeature(&feature), OGRERR_NONE) << path << ": " << CPLGetLastErrorMsg();
         }
     }
-    if (transaction)
+    if (transaction) {
         ASSERT_EQ(dataset->CommitTransaction(), OGRERR_NONE) << path;
+    }
     dataset.reset();
     CPLPopErrorHandler();
 }
