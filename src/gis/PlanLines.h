@@ -130,9 +130,9 @@ using PlanCancelCheck = std::function<bool()>;
 // holds GDAL's reason, and warnings (a driver reading past something odd)
 // land in warnings, one line each.
 // @param[out] plan filled when it succeeds
-// @param cancelled when it says stop, the read fails with Cancelled soon
-//        after (within a second where GDAL gives a way in), leaving nothing of the
-//        file open
+// @param cancelled when it says stop, the read fails with Cancelled at the
+//        next check, leaving nothing of the file open; GDAL waiting inside
+//        the system (a FIFO a virtual layer names) is beyond its reach
 // @return false with error filled when the file gives no plan
 bool ReadPlanLines(const std::string& path, const PlanReadOptions& options, PlanLines& plan, PlanReadError& error,
                    std::vector<std::string>* warnings = nullptr, const PlanReadProgress& progress = {},

@@ -169,7 +169,6 @@ TEST(PlanFileCommand, WhatIsNoLocalFileGetsOneLine)
                  {{"lines", "EPSG:4326", wkbLineString, {}, {{"LINESTRING (24 60, 24.01 60.01)", {}}}, {}}});
     ASSERT_EQ(chmod((folder / "secret.gpkg").c_str(), 0), 0);
     ASSERT_EQ(chmod((folder / "WMM.COF").c_str(), 0644), 0);
-    ASSERT_EQ(chmod(logs.Path().c_str(), 0777), 0);
     std::vector<std::string> args = Args(folder / "secret.gpkg");
     args[std::find(args.begin(), args.end(), kModel) - args.begin()] = folder / "WMM.COF";
     const int status = WaitFor(Start(args, logs / "err", true), 30);
