@@ -156,13 +156,14 @@ void KeepGdalLocal()
     std::call_once(once, [] {
         CPLHTTPSetFetchCallback(RefuseHttp, nullptr);
         OSRSetPROJEnableNetwork(FALSE);
-        // The handlers replaced stay reachable: GDAL never deletes one.
-        static std::vector<VSIFilesystemHandler*> replaced;
+        // The handlers replaced stay reachable to the end, past every
+        // static destructor: GDAL never deletes one.
+        static auto* const replaced = new std::vector<VSIFilesystemHandler*>;
         const CPLStringList prefixes(VSIFileManager::GetPrefixes());
         for (int i = 0; i < prefixes.size(); ++i) {
             VSIFilesystemHandler* handler = VSIFileManager::GetHandler(prefixes[i]);
             if (handler && !handler->IsLocal(prefixes[i])) {
-                replaced.push_back(handler);
+                replaced->push_back(handler);
                 VSIFileManager::InstallHandler(prefixes[i], new NoNetworkFilesystem);
             }
         }
