@@ -11,7 +11,7 @@
 //     (320 MB), one past the vertex limit.
 // The files are made once, by GDAL, in a temporary folder (about 330 MB).
 
-#include "core/common/NumberText.h"
+#include "TyloPlanProcess.h"
 
 #include <benchmark/benchmark.h>
 #include <cpl_conv.h>
@@ -20,24 +20,15 @@
 #include <ogrsf_frmts.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
-
-extern char** environ;
 
 namespace {
-
-const std::string kPlan = TYLO_BIN_DIR "/tylo-plan";
 
 void WriteKmz(const std::string& path, std::uint64_t commentBytes)
 {
@@ -142,30 +133,15 @@ const Files& TheFiles()
 double Refused(const std::string& file, const char* limit)
 {
     const std::string err = TheFiles().folder + "/err";
-    std::vector<std::string> args = {kPlan, "plan", "--lines", file, "--sensor", "Generic", "--year", "2026.5"};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    if (!started)
-        return -1;
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    const benchplan::TyloPlanRun run =
+        benchplan::RunTyloPlanOnce({"plan", "--lines", file, "--sensor", "Generic", "--year", "2026.5"}, err);
     std::ifstream in(err);
     std::stringstream said;
     said << in.rdbuf();
     unlink(err.c_str());
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 2 || said.str().find(limit) == std::string::npos)
+    if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 2 || said.str().find(limit) == std::string::npos)
         return -1;
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return run.peakMegabytes;
 }
 
 void Refusal(benchmark::State& state, const std::string& file, const char* limit)

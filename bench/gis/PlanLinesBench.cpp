@@ -16,6 +16,7 @@
 // The plans are made once, by GDAL, in a temporary folder.
 
 #include "BenchPlanFile.h"
+#include "TyloPlanProcess.h"
 #include "gis/PlanLines.h"
 
 #include "core/common/NumberText.h"
@@ -29,17 +30,12 @@
 #include <cstdlib>
 #include <cmath>
 #include <functional>
-#include <fcntl.h>
 #include <random>
-#include <spawn.h>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -97,25 +93,12 @@ const Plans& ThePlans()
 // is an answer).
 double Run(std::vector<std::string> args)
 {
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    if (!started)
+    const std::string program = args.front();
+    const benchplan::TyloPlanRun run =
+        benchplan::RunTyloPlanOnce(std::vector<std::string>(args.begin() + 1, args.end()), "/dev/null", program);
+    if (!WIFEXITED(run.status) || (WEXITSTATUS(run.status) != 0 && WEXITSTATUS(run.status) != 3))
         return -1;
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3))
-        return -1;
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return run.peakMegabytes;
 }
 
 void BM_PlanLinesProcess(benchmark::State& state)
