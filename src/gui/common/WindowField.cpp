@@ -26,6 +26,11 @@ const MagneticModel* WindowField::Model(std::string& why) const
     return CurrentMagneticModel(&why);
 }
 
+const char* WindowField::FileName()
+{
+    return kCoefficientFileName;
+}
+
 std::string WindowField::Folder()
 {
     return ToSingleByte(QDir::toNativeSeparators(QDir::currentPath()));

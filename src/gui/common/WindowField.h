@@ -39,7 +39,9 @@ public:
     // with why as above, when there is none.
     const MagneticModel* Model(std::string& why) const;
 
-    // The folder the file is read from, as the window's messages name it.
+    // The file the field comes from and the folder it is read from, as the
+    // window's messages name them.
+    static const char* FileName();
     static std::string Folder();
 
 private:

@@ -8,7 +8,6 @@
 #include "core/common/InputLimits.h"
 #include "core/common/NumberText.h"
 #include "core/common/Trace.h"
-#include "core/field/Field.h"
 #include "core/field/FieldEvaluator.h"
 #include "core/report/MountingSheet.h"
 #include "core/platform/Platform.h"
@@ -417,7 +416,7 @@ void CTyloDlg::OnMountingSheet()
     if (!kept) {
         WarningBox(this, FormatC("Failed to load file \"%s\" from folder \"%s\" (%s), so no mounting sheet "
                                  "was made",
-                                 kCoefficientFileName, WindowField::Folder().c_str(), why.c_str()));
+                                 WindowField::FileName(), WindowField::Folder().c_str(), why.c_str()));
         return;
     }
     const MagneticModel& model = *kept;
@@ -630,7 +629,7 @@ void CTyloDlg::TakeSolution(const std::string& note, bool usable, const std::vec
 std::string CTyloDlg::ModelFileRefusal(const std::string& why)
 {
     return FormatC("Failed to load file \"%s\" from folder \"%s\" (%s), so no solution was computed",
-                   kCoefficientFileName, WindowField::Folder().c_str(), why.c_str());
+                   WindowField::FileName(), WindowField::Folder().c_str(), why.c_str());
 }
 
 // Tilt and rotation keep their values; the instruction box and a warning box

@@ -3,7 +3,6 @@
 #include "core/common/InputLimits.h"
 #include "core/common/NumberText.h"
 #include "core/common/Trace.h"
-#include "core/field/Field.h"
 #include "core/report/DiagramGeometry.h"
 #include "core/solutions/Sensor.h"
 #include "gui/common/DialogServices.h"
@@ -37,7 +36,7 @@ constexpr double kFarOff = 1e6;
 // what the reader found wrong with it.
 std::string CoefficientFileMissing(const std::string& why)
 {
-    return FormatC("cannot read \"%s\" in folder \"%s\" (%s)", kCoefficientFileName,
+    return FormatC("cannot read \"%s\" in folder \"%s\" (%s)", WindowField::FileName(),
                    WindowField::Folder().c_str(), why.c_str());
 }
 } // namespace
