@@ -81,8 +81,12 @@ struct MapPage
             painter.drawPolygon(QPolygon({QPoint(24, 0), QPoint(34, 28), QPoint(14, 28)}));
         }
         map.m_dialog = &dialog;
+        map.m_settings = &dialog.m_settings;
         map.resize(kMapPictureWidth + 2, kMapPictureHeight + 2);
-        map.SetSite(10, 50, 45); // a turned marker: 68 x 68
+        dialog.m_settings.longitude = 10;
+        dialog.m_settings.latitude = 50;
+        dialog.m_settings.heading = 45; // a turned marker: 68 x 68
+        map.InputsChanged();
     }
     ~MapPage() { QDir::setCurrent(previous); }
 

@@ -22,8 +22,8 @@ struct ShownView
 
     ShownView(int width, int height)
     {
-        dlg.rotation = 30;
-        dlg.tilt = 40;
+        dlg.m_settings.rotation = 30;
+        dlg.m_settings.tilt = 40;
         view.m_owner = &dlg;
         view.m_rotX = 20;
         view.m_rotY = 30;

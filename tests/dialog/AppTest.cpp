@@ -104,8 +104,8 @@ TEST_F(AppTest, TheLastInputsComeBackInTheDialog)
         EXPECT_EQ(Combo(dialog, CTyloDlg::IDC_NORTH_SOUTH)->currentText(), "S");
         EXPECT_EQ(Combo(dialog, CTyloDlg::IDC_SENSOR_TYPE)->currentText(), "Orlan");
         EXPECT_FALSE(dialog.GetDlgItem(CTyloDlg::IDC_TILT)->isVisible());
-        EXPECT_FALSE(dialog.modelYearText.empty());
-        EXPECT_EQ(Edit(dialog, CTyloDlg::IDC_MODEL_YEAR)->text().toStdString(), dialog.modelYearText);
+        EXPECT_FALSE(dialog.m_settings.modelYearText.empty());
+        EXPECT_EQ(Edit(dialog, CTyloDlg::IDC_MODEL_YEAR)->text().toStdString(), dialog.m_settings.modelYearText);
         Escape(dialog);
     });
     const Lines lines = SettingsLines();
@@ -124,8 +124,8 @@ TEST_F(AppTest, TheFileHoldsThePreviousOrientationUntilTheRunEnds)
         const Lines lines = SettingsLines();
         for (const char* line : {"LATITUDE=50.00N", "ROTATION=0.00", "TILT=90.00"})
             EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
-        tilt = dialog.tilt;
-        rotation = dialog.rotation;
+        tilt = dialog.m_settings.tilt;
+        rotation = dialog.m_settings.rotation;
         Escape(dialog);
     });
     EXPECT_NE(tilt, 90.0) << "the shipped table has a solution for this site";

@@ -49,10 +49,15 @@ protected:
         return m_temp.filePath(QString::fromLatin1(name)).toStdString();
     }
 
-    // Constructs the dialog, lets prepare set its inputs as the application
-    // object does, initialises and shows it.
+    // Constructs the dialog on the application object's inputs, lets
+    // prepare set them as the settings file would, initialises and shows it.
+    // Each dialog starts from the construction values (and the model year the
+    // test gave the application object), whatever an earlier one left.
     std::unique_ptr<CTyloDlg> Open(const std::function<void(CTyloDlg&)>& prepare = {})
     {
+        SurveySettings fresh;
+        fresh.modelYear = TheApp().m_settings.modelYear;
+        TheApp().m_settings = fresh;
         auto dialog = std::make_unique<CTyloDlg>(TheApp().ForDialog());
         if (prepare)
             prepare(*dialog);

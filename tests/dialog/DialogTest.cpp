@@ -133,8 +133,8 @@ TEST_F(DialogTest, TypedLatitudeReachesTheMapSignedByItsHemisphere)
     };
     for (const auto& c : cases) {
         auto dialog = Open([&](CTyloDlg& d) {
-            d.latitude = 5;
-            d.south = c.south;
+            d.m_settings.latitude = 5;
+            d.m_settings.south = c.south;
         });
         Type(Edit(*dialog, CTyloDlg::IDC_LATITUDE), c.typed);
         EXPECT_DOUBLE_EQ(dialog->Map()->m_latitude, c.mapLatitude) << c.typed;
@@ -148,42 +148,44 @@ TEST_F(DialogTest, TypedLatitudeReachesTheMapSignedByItsHemisphere)
 TEST_F(DialogTest, EditsReadADecimalCommaAndNoNonFiniteValue)
 {
     auto dialog = Open([](CTyloDlg& d) {
-        d.heading = 10;
-        d.latitude = 20;
-        d.longitude = 30;
-        d.rotation = 40;
-        d.tilt = 50;
+        d.m_settings.heading = 10;
+        d.m_settings.latitude = 20;
+        d.m_settings.longitude = 30;
+        d.m_settings.rotation = 40;
+        d.m_settings.tilt = 50;
     });
     const struct {
         int id;
-        const double CTyloDlg::*value;
+        const double SurveySettings::*value;
         double before;
     } edits[] = {
-        {CTyloDlg::IDC_HEADING, &CTyloDlg::heading, 10},   {CTyloDlg::IDC_LATITUDE, &CTyloDlg::latitude, 20},
-        {CTyloDlg::IDC_LONGITUDE, &CTyloDlg::longitude, 30}, {CTyloDlg::IDC_ROTATION, &CTyloDlg::rotation, 40},
-        {CTyloDlg::IDC_TILT, &CTyloDlg::tilt, 50},
+        {CTyloDlg::IDC_HEADING, &SurveySettings::heading, 10},
+        {CTyloDlg::IDC_LATITUDE, &SurveySettings::latitude, 20},
+        {CTyloDlg::IDC_LONGITUDE, &SurveySettings::longitude, 30},
+        {CTyloDlg::IDC_ROTATION, &SurveySettings::rotation, 40},
+        {CTyloDlg::IDC_TILT, &SurveySettings::tilt, 50},
     };
     for (const auto& e : edits) {
         for (const char* typed : {"nan", "inf", "NaN(1)"}) {
             Type(Edit(*dialog, e.id), typed);
-            EXPECT_EQ((*dialog).*e.value, e.before) << e.id << " " << typed;
+            EXPECT_EQ(dialog->m_settings.*e.value, e.before) << e.id << " " << typed;
         }
         // Typed, "1e999" would pass through "1e99"; pasted, it comes whole.
         Edit(*dialog, e.id)->setText("-1e999");
-        EXPECT_EQ((*dialog).*e.value, e.before) << e.id << " -1e999";
+        EXPECT_EQ(dialog->m_settings.*e.value, e.before) << e.id << " -1e999";
     }
     // An angle beyond a whole turn is no number either ("1e300" would
     // garble the diagram and the settings file); the turn itself is an
     // angle.
     for (const auto& e : edits) {
-        if (e.value == &CTyloDlg::latitude || e.value == &CTyloDlg::longitude)
+        if (e.value == &SurveySettings::latitude || e.value == &SurveySettings::longitude)
             continue;
         for (const char* pasted : {"1e300", "-360.5", "1e99"}) {
             Edit(*dialog, e.id)->setText(QString::fromLatin1(pasted));
-            EXPECT_EQ((*dialog).*e.value, e.before) << e.id << " " << pasted;
+            EXPECT_EQ(dialog->m_settings.*e.value, e.before) << e.id << " " << pasted;
         }
         Edit(*dialog, e.id)->setText(QStringLiteral("-360"));
-        EXPECT_EQ((*dialog).*e.value, -360) << e.id;
+        EXPECT_EQ(dialog->m_settings.*e.value, -360) << e.id;
         Edit(*dialog, e.id)->setText(QString::number(e.before));
     }
     double angle = 0, rotation = 0, heading = 0;
@@ -196,10 +198,22 @@ TEST_F(DialogTest, EditsReadADecimalCommaAndNoNonFiniteValue)
         EXPECT_NE(file.find(line), std::string::npos) << line << "\n" << file;
 
     Type(Edit(*dialog, CTyloDlg::IDC_LATITUDE), "48,15");
-    EXPECT_DOUBLE_EQ(dialog->latitude, 48.15);
+    EXPECT_DOUBLE_EQ(dialog->m_settings.latitude, 48.15);
     EXPECT_DOUBLE_EQ(dialog->Map()->m_latitude, 48.15);
     dialog->ShowInputs();
     EXPECT_EQ(Edit(*dialog, CTyloDlg::IDC_LATITUDE)->text(), "48.15");
+}
+
+// The inputs have one copy, the application object's: what is typed is in
+// it at once, for the settings file and for the map window, which reads it.
+TEST_F(DialogTest, TypedInputsAreTheApplicationsAtOnce)
+{
+    auto dialog = Open();
+    Type(Edit(*dialog, CTyloDlg::IDC_HEADING), "33");
+    Type(Edit(*dialog, CTyloDlg::IDC_TILT), "12");
+    EXPECT_EQ(TheApp().m_settings.heading, 33);
+    EXPECT_EQ(TheApp().m_settings.tilt, 12);
+    EXPECT_EQ(dialog->Map()->m_settings, &TheApp().m_settings);
 }
 
 TEST_F(DialogTest, ChoosingTheOtherHemisphereNegatesTheSiteAtOnce)
@@ -213,8 +227,8 @@ TEST_F(DialogTest, ChoosingTheOtherHemisphereNegatesTheSiteAtOnce)
     };
     for (const auto& c : cases) {
         auto dialog = Open([](CTyloDlg& d) {
-            d.longitude = 10;
-            d.latitude = 20;
+            d.m_settings.longitude = 10;
+            d.m_settings.latitude = 20;
         });
         QTest::keyClick(Combo(*dialog, c.list), Qt::Key_Down);
         EXPECT_EQ(Combo(*dialog, c.list)->currentIndex(), 1);
@@ -264,10 +278,11 @@ TEST_F(DialogTest, UpDownsStepWholeNumbersAndStopAtTheEndsOfTheirRange)
         EXPECT_EQ(changes.count(), c.changes) << c.start;
         double end = 0;
         ScanDouble(c.end, end);
-        const double values[] = {dialog->heading, dialog->rotation, dialog->tilt};
+        const double values[] = {dialog->m_settings.heading, dialog->m_settings.rotation, dialog->m_settings.tilt};
         EXPECT_DOUBLE_EQ(values[c.input], end) << c.start;
         if (c.input == Heading) {
-            EXPECT_DOUBLE_EQ(dialog->Map()->m_heading, end);
+            // The map reads its heading from the inputs.
+            EXPECT_DOUBLE_EQ(dialog->Map()->Settings().heading, end);
         }
     }
 }
@@ -281,7 +296,7 @@ TEST_F(DialogTest, OrlanHidesTheTiltControlsAndGenericShowsThemAgain)
     QComboBox* type = Combo(*dialog, CTyloDlg::IDC_SENSOR_TYPE);
     for (const auto& [key, orlan] : {std::pair{Qt::Key_Down, true}, std::pair{Qt::Key_Up, false}}) {
         QTest::keyClick(type, key);
-        EXPECT_EQ(dialog->sensorType, orlan ? 1 : 0);
+        EXPECT_EQ(dialog->m_settings.sensorType, orlan ? 1 : 0);
         for (int id : tiltControls)
             EXPECT_EQ(dialog->GetDlgItem(id)->isVisible(), !orlan) << id;
         for (int id : rotationControls)
@@ -348,11 +363,11 @@ TEST_F(DialogTest, NumbersAreShownInTheCLocaleRoundedByTheirFormats)
     const auto restore = qScopeGuard([&] { QLocale::setDefault(qtLocale); });
 
     auto dialog = Open([](CTyloDlg& d) {
-        d.latitude = 45;
-        d.longitude = 12.345678;
-        d.heading = 12.3456789;
-        d.rotation = -0.5;
-        d.tilt = 45;
+        d.m_settings.latitude = 45;
+        d.m_settings.longitude = 12.345678;
+        d.m_settings.heading = 12.3456789;
+        d.m_settings.rotation = -0.5;
+        d.m_settings.tilt = 45;
     });
     const struct {
         int id;
@@ -365,8 +380,8 @@ TEST_F(DialogTest, NumbersAreShownInTheCLocaleRoundedByTheirFormats)
     for (const auto& t : texts)
         EXPECT_EQ(Edit(*dialog, t.id)->text(), t.text);
     // What is shown is what the dialog works with.
-    EXPECT_DOUBLE_EQ(dialog->longitude, 12.35);
-    EXPECT_DOUBLE_EQ(dialog->heading, 12.3457);
+    EXPECT_DOUBLE_EQ(dialog->m_settings.longitude, 12.35);
+    EXPECT_DOUBLE_EQ(dialog->m_settings.heading, 12.3457);
 
     TheApp().SaveSettings();
     const std::string file = ReadText(TheApp().m_profilePath);
@@ -387,9 +402,9 @@ TEST_F(DialogTest, SiteFromTheMapFillsTheInputsWithoutHandingThemBack)
     };
     for (const auto& s : sites) {
         auto dialog = Open([](CTyloDlg& d) {
-            d.longitude = 1;
-            d.latitude = 2;
-            d.heading = 3;
+            d.m_settings.longitude = 1;
+            d.m_settings.latitude = 2;
+            d.m_settings.heading = 3;
         });
         dialog->SetSiteFromMap(s.longitude, s.latitude, 33);
         EXPECT_EQ(Edit(*dialog, CTyloDlg::IDC_LONGITUDE)->text(), s.lonText);
@@ -411,10 +426,10 @@ TEST_F(DialogTest, SensorOrientationForTheViewAndForTheDiagram)
     } cases[] = {{0, 0, 30}, {0, 1, 60}, {1, 0, 30}, {1, 1, 90}};
     for (const auto& c : cases) {
         auto dialog = Open([&](CTyloDlg& d) {
-            d.tilt = 30;
-            d.rotation = -45;
-            d.heading = 10;
-            d.sensorType = c.type;
+            d.m_settings.tilt = 30;
+            d.m_settings.rotation = -45;
+            d.m_settings.heading = 10;
+            d.m_settings.sensorType = c.type;
         });
         double angle = 0, rotation = 0, heading = 0;
         int type = -1;

@@ -92,10 +92,10 @@ protected:
     std::unique_ptr<CTyloDlg> OpenAtTallinn(int sensorType = 0)
     {
         return Open([=](CTyloDlg& d) {
-            d.longitude = 24.75;
-            d.latitude = 59.44;
-            d.heading = 45;
-            d.sensorType = sensorType;
+            d.m_settings.longitude = 24.75;
+            d.m_settings.latitude = 59.44;
+            d.m_settings.heading = 45;
+            d.m_settings.sensorType = sensorType;
         });
     }
 
@@ -151,11 +151,11 @@ TEST_F(PlanTest, SolutionGivesTheMountingOfTyloPlanForTheSameFile)
         EXPECT_EQ(dialog->TabControl()->GetCurSel(), 3) << "the Sensor tab, as without a plan";
 
         const PlanRun run = RunPlan({"plan", "--lines", m_folder / "blocks.gpkg", "--sensor", sensor, "--year",
-                                     FormatC("%.10g", dialog->m_modelYear), "--json"});
+                                     FormatC("%.10g", dialog->m_settings.modelYear), "--json"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const auto out = ParseJson(run);
-        EXPECT_DOUBLE_EQ(dialog->tilt, out["tilt"].get<double>()) << sensor;
-        EXPECT_DOUBLE_EQ(dialog->rotation, out["rotation"].get<double>()) << sensor;
+        EXPECT_DOUBLE_EQ(dialog->m_settings.tilt, out["tilt"].get<double>()) << sensor;
+        EXPECT_DOUBLE_EQ(dialog->m_settings.rotation, out["rotation"].get<double>()) << sensor;
 
         // The worst line by name with its signal both ways, as tylo-plan
         // gives each line, and how many are usable.
@@ -304,7 +304,7 @@ TEST_F(PlanTest, TheMountingSheetOfAnOpenPlanIsTheSheetOfTyloPlanForTheSameFile)
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
 
     const PlanRun run = RunPlan({"sheet", "--lines", m_folder / "blocks.gpkg", "--sensor", "Generic", "--year",
-                                 FormatC("%.10g", dialog->m_modelYear), "--out", planPdf});
+                                 FormatC("%.10g", dialog->m_settings.modelYear), "--out", planPdf});
     ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 3) << run.err;
     const auto text = [](const std::string& pdf) {
         QProcess process;

@@ -56,11 +56,11 @@ protected:
     std::unique_ptr<CTyloDlg> OpenAt(double latitude, double longitude, int sensorType = 0)
     {
         return Open([=](CTyloDlg& d) {
-            d.latitude = latitude;
-            d.longitude = longitude;
-            d.sensorType = sensorType;
-            d.tilt = 12;
-            d.rotation = 34;
+            d.m_settings.latitude = latitude;
+            d.m_settings.longitude = longitude;
+            d.m_settings.sensorType = sensorType;
+            d.m_settings.tilt = 12;
+            d.m_settings.rotation = 34;
         });
     }
 
@@ -107,8 +107,8 @@ TEST_F(WorkflowTest, SolutionAppliesTheLookupOrSaysWhyItCannot)
         auto dialog = OpenAt(c.latitude, c.longitude, c.sensorType);
         Click(*dialog, CTyloDlg::IDOK);
         ExpectSolvedState(*dialog);
-        EXPECT_DOUBLE_EQ(dialog->tilt, c.tilt) << c.name;
-        EXPECT_DOUBLE_EQ(dialog->rotation, c.rotation) << c.name;
+        EXPECT_DOUBLE_EQ(dialog->m_settings.tilt, c.tilt) << c.name;
+        EXPECT_DOUBLE_EQ(dialog->m_settings.rotation, c.rotation) << c.name;
         EXPECT_EQ(Edit(*dialog, CTyloDlg::IDC_TILT)->text(), QString::fromStdString(FormatC("%lg", c.tilt)));
         EXPECT_EQ(HelpText(*dialog), c.help) << c.name;
         EXPECT_EQ(m_boxes, c.warned ? QStringList{c.help} : QStringList{}) << c.name;
@@ -124,8 +124,8 @@ TEST_F(WorkflowTest, WithoutTheCoefficientFileSolutionKeepsTheOrientationAndName
     QDir::setCurrent(previous);
 
     ExpectSolvedState(*dialog);
-    EXPECT_DOUBLE_EQ(dialog->tilt, 12);
-    EXPECT_DOUBLE_EQ(dialog->rotation, 34);
+    EXPECT_DOUBLE_EQ(dialog->m_settings.tilt, 12);
+    EXPECT_DOUBLE_EQ(dialog->m_settings.rotation, 34);
     EXPECT_EQ(Edit(*dialog, CTyloDlg::IDC_TILT)->text(), "12");
     ASSERT_EQ(m_boxes.size(), 1);
     EXPECT_EQ(HelpText(*dialog), m_boxes[0]);
@@ -159,8 +159,8 @@ TEST_F(WorkflowTest, ARefusedCoefficientFileIsNamedWithTheReason)
         auto dialog = OpenAt(50, 10);
         Click(*dialog, CTyloDlg::IDOK);
         std::remove(path.c_str());
-        EXPECT_DOUBLE_EQ(dialog->tilt, 12) << c.what;
-        EXPECT_DOUBLE_EQ(dialog->rotation, 34) << c.what;
+        EXPECT_DOUBLE_EQ(dialog->m_settings.tilt, 12) << c.what;
+        EXPECT_DOUBLE_EQ(dialog->m_settings.rotation, 34) << c.what;
         const QString expected = QString::fromStdString(
             FormatC("Failed to load file \"WMM.COF\" from folder \"%s\" (%s), so no solution was computed",
                     QDir::toNativeSeparators(m_temp.path()).toStdString().c_str(), c.why));
@@ -195,18 +195,18 @@ TEST_F(WorkflowTest, SolutionRefusesASiteThatIsNoPlaceOnEarth)
     for (const auto& c : cases) {
         m_boxes.clear();
         auto dialog = Open([&](CTyloDlg& d) {
-            d.latitude = c.latitude;
-            d.longitude = c.longitude;
-            d.south = c.south;
-            d.west = c.west;
-            d.tilt = 12;
-            d.rotation = 34;
+            d.m_settings.latitude = c.latitude;
+            d.m_settings.longitude = c.longitude;
+            d.m_settings.south = c.south;
+            d.m_settings.west = c.west;
+            d.m_settings.tilt = 12;
+            d.m_settings.rotation = 34;
         });
         Click(*dialog, CTyloDlg::IDOK);
         ExpectSolvedState(*dialog);
         if (c.refusal) {
-            EXPECT_DOUBLE_EQ(dialog->tilt, 12) << c.refusal;
-            EXPECT_DOUBLE_EQ(dialog->rotation, 34) << c.refusal;
+            EXPECT_DOUBLE_EQ(dialog->m_settings.tilt, 12) << c.refusal;
+            EXPECT_DOUBLE_EQ(dialog->m_settings.rotation, 34) << c.refusal;
             EXPECT_EQ(m_boxes, QStringList{c.refusal});
             EXPECT_EQ(HelpText(*dialog), c.refusal);
         } else {
@@ -247,9 +247,9 @@ TEST_F(WorkflowTest, SolutionTellsTheModelsWarnings)
         m_boxes.clear();
         TheApp().m_settings.modelYear = c.modelYear;
         auto dialog = Open([&](CTyloDlg& d) {
-            d.latitude = c.latitude;
-            d.longitude = c.longitude;
-            d.west = c.west;
+            d.m_settings.latitude = c.latitude;
+            d.m_settings.longitude = c.longitude;
+            d.m_settings.west = c.west;
         });
         Click(*dialog, CTyloDlg::IDOK);
         const QString help = HelpText(*dialog);
@@ -327,7 +327,7 @@ TEST_F(WorkflowTest, NextLeadsThroughTheStepsAndSolvesOnTheFourthPress)
     Click(*dialog, CTyloDlg::IDC_NEXT);
     ExpectSolvedState(*dialog);
     EXPECT_EQ(HelpText(*dialog), "Mount upright");
-    EXPECT_DOUBLE_EQ(dialog->tilt, 45);
+    EXPECT_DOUBLE_EQ(dialog->m_settings.tilt, 45);
 
     // Start over... goes back to the first step and the first map; the
     // solution's orientation stays.
@@ -338,7 +338,7 @@ TEST_F(WorkflowTest, NextLeadsThroughTheStepsAndSolvesOnTheFourthPress)
     EXPECT_TRUE(dialog->Map()->isVisible());
     EXPECT_FALSE(dialog->View()->isVisible());
     EXPECT_EQ(dialog->Map()->m_mode, 0);
-    EXPECT_DOUBLE_EQ(dialog->tilt, 45);
+    EXPECT_DOUBLE_EQ(dialog->m_settings.tilt, 45);
 }
 
 TEST_F(WorkflowTest, EnterInAnEditRunsSolutionAndTheDialogStaysOpen)
@@ -348,8 +348,8 @@ TEST_F(WorkflowTest, EnterInAnEditRunsSolutionAndTheDialogStaysOpen)
     Type(heading, "10");
     QTest::keyClick(heading, Qt::Key_Return);
     ExpectSolvedState(*dialog);
-    EXPECT_DOUBLE_EQ(dialog->tilt, 45);
-    EXPECT_DOUBLE_EQ(dialog->heading, 10);
+    EXPECT_DOUBLE_EQ(dialog->m_settings.tilt, 45);
+    EXPECT_DOUBLE_EQ(dialog->m_settings.heading, 10);
 }
 
 TEST_F(WorkflowTest, SolutionSavesTheInputsAsTheyWereBeforeIt)
@@ -357,7 +357,7 @@ TEST_F(WorkflowTest, SolutionSavesTheInputsAsTheyWereBeforeIt)
     auto dialog = OpenAt(50, 10);
     Type(Edit(*dialog, CTyloDlg::IDC_HEADING), "45");
     Click(*dialog, CTyloDlg::IDOK);
-    ASSERT_DOUBLE_EQ(dialog->tilt, 45);
+    ASSERT_DOUBLE_EQ(dialog->m_settings.tilt, 45);
     const std::string file = ReadText(TheApp().m_profilePath);
     for (const char* line : {"HEADING=45.00", "LATITUDE=50.00N", "TILT=12.00", "ROTATION=34.00"})
         EXPECT_NE(file.find(line), std::string::npos) << line << "\n" << file;
@@ -370,8 +370,8 @@ TEST_F(WorkflowTest, WithoutTheBrowserPageSolutionComputesNothing)
     ASSERT_EQ(dialog->Browser(), nullptr);
     Click(*dialog, CTyloDlg::IDOK);
     ExpectSolvedState(*dialog);
-    EXPECT_DOUBLE_EQ(dialog->tilt, 12);
-    EXPECT_DOUBLE_EQ(dialog->rotation, 34);
+    EXPECT_DOUBLE_EQ(dialog->m_settings.tilt, 12);
+    EXPECT_DOUBLE_EQ(dialog->m_settings.rotation, 34);
     EXPECT_TRUE(m_boxes.isEmpty());
     EXPECT_EQ(HelpText(*dialog), "");
 }
@@ -415,18 +415,18 @@ TEST_F(DialogFixture, SolutionMatchesTheShippedTableAtTheOfficialTestPoints)
         SCOPED_TRACE(std::string(s.area) + (s.sensorType ? " Orlan" : " Generic"));
         m_boxes.clear();
         auto dialog = Open([&](CTyloDlg& d) {
-            d.latitude = s.latitude;
-            d.south = s.south;
-            d.longitude = s.longitude;
-            d.west = s.west;
-            d.heading = s.heading;
-            d.sensorType = s.sensorType;
-            d.tilt = 12;
-            d.rotation = 34;
+            d.m_settings.latitude = s.latitude;
+            d.m_settings.south = s.south;
+            d.m_settings.longitude = s.longitude;
+            d.m_settings.west = s.west;
+            d.m_settings.heading = s.heading;
+            d.m_settings.sensorType = s.sensorType;
+            d.m_settings.tilt = 12;
+            d.m_settings.rotation = 34;
         });
         QTest::mouseClick(dialog->GetDlgItem(CTyloDlg::IDOK), Qt::LeftButton);
-        EXPECT_DOUBLE_EQ(dialog->tilt, s.tilt);
-        EXPECT_DOUBLE_EQ(dialog->rotation, s.rotation);
+        EXPECT_DOUBLE_EQ(dialog->m_settings.tilt, s.tilt);
+        EXPECT_DOUBLE_EQ(dialog->m_settings.rotation, s.rotation);
         const QString help = qobject_cast<QLabel*>(dialog->GetDlgItem(CTyloDlg::IDC_HELP_TEXT))->text();
         EXPECT_TRUE(help.startsWith(s.noteStart)) << help.toStdString();
         EXPECT_EQ(m_boxes, s.warned ? QStringList{help} : QStringList{});

@@ -291,18 +291,18 @@ TEST(Emblem, ThousandUnitsSpanAFifthOfTheDiagramFromATenthOfIt)
     EXPECT_LE(maxY, 38);
 }
 
-TEST(Emblem, GeneratorWritesTheCommittedTable)
+// The build draws the table it compiles in; the generator draws the same
+// bytes on every run, so every build of a release holds the same emblem.
+TEST(Emblem, GeneratorWritesTheTableTheBuildCompiled)
 {
     char dir[] = "/tmp/tylo-emblem-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string out = std::string(dir) + "/EmblemOutline.cpp";
     const std::string command = std::string(TYLO_BIN_DIR "/tylo_gen_emblem ") + out;
     ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::string committed = ReadText(TYLO_TEST_DATA "/../../src/core/res/EmblemOutline.cpp");
-    EXPECT_FALSE(committed.empty());
-    EXPECT_TRUE(ReadText(out) == committed)
-        << "src/core/res/EmblemOutline.cpp is not what tools/gen_emblem writes; regenerate it with "
-           "cmake --build build --target emblem_outline";
+    const std::string built = ReadText(TYLO_EMBLEM_OUTLINE);
+    EXPECT_FALSE(built.empty());
+    EXPECT_TRUE(ReadText(out) == built) << TYLO_EMBLEM_OUTLINE << " is not what tools/gen_emblem writes now";
     unlink(out.c_str());
     rmdir(dir);
 }

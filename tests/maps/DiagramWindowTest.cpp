@@ -35,18 +35,17 @@ namespace {
 
 constexpr double kYear = 2027.5;
 
-// The dialog as the map window sees it: a fixed sensor, and a sensor picture
-// that is one magenta rectangle.
+// The dialog as the map window sees it: a sensor picture that is one
+// magenta rectangle.
 class FakeDialog : public CDialogServices
 {
 public:
-    void GetSensorOrientation(int forView, double& angle, double& rotation, double& heading,
-                              int& type) const override
+    // The map reads the sensor from the inputs, never from here.
+    void GetSensorOrientation(int, double& angle, double& rotation, double& heading, int& type) const override
     {
-        angle = forView ? PolarAngle(sensorType, tilt) : tilt;
-        rotation = this->rotation;
-        heading = this->heading;
-        type = sensorType;
+        ADD_FAILURE() << "the map asked the dialog for the sensor";
+        angle = rotation = heading = 0;
+        type = 0;
     }
     void SetSiteFromMap(double, double, double) override {}
     void SetStatusText(const std::string&) override {}
@@ -58,8 +57,6 @@ public:
     }
     int DrawType() const override { return 0; }
 
-    double tilt = 20, rotation = 30, heading = 45;
-    int sensorType = kGenericSensor;
     std::vector<QRect> snapshotRects;
 };
 
@@ -107,17 +104,26 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_temp.isValid());
-        SetFieldAtPointModelYear(kYear);
         SetMessageFunction([this](QWidget*, const QString& text, bool warning) {
             m_messages << text;
             m_warnings << warning;
         });
         m_map.m_dialog = &m_dialog;
+        // A fixed sensor at a fixed site, the field of kYear.
+        m_settings.longitude = 3.5;
+        m_settings.west = 1;
+        m_settings.latitude = 51.25;
+        m_settings.heading = 45;
+        m_settings.tilt = 20;
+        m_settings.rotation = 30;
+        m_settings.sensorType = kGenericSensor;
+        m_settings.modelYear = kYear;
+        m_map.m_settings = &m_settings;
         m_map.resize(kMapPictureWidth + 2, kMapPictureHeight + 2);
         // On the diagram page the site's change computes the signal, as
         // the window does it.
         m_map.m_mode = CMagneticMap::ActiveZones;
-        m_map.SetSite(-3.5, 51.25, m_dialog.heading);
+        m_map.InputsChanged();
         ASSERT_EQ(m_map.m_mode, CMagneticMap::ActiveZones);
     }
 
@@ -125,7 +131,6 @@ protected:
     {
         SetMessageFunction({});
         SetPrintDialogFunction({});
-        SetFieldAtPointModelYear(2025.0);
     }
 
     QString TempPath(const char* name) const { return m_temp.filePath(QString::fromLatin1(name)); }
@@ -147,6 +152,7 @@ protected:
 
     QTemporaryDir m_temp;
     FakeDialog m_dialog;
+    SurveySettings m_settings;
     CMagneticMap m_map;
     QStringList m_messages;
     QList<bool> m_warnings;

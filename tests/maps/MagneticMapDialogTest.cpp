@@ -76,10 +76,10 @@ TEST_F(MapInDialogTest, TheReadOutStaysOnTheStatusLine)
 TEST_F(MapInDialogTest, APickFillsTheEditsWithoutAChangeNotification)
 {
     auto dialog = Open([](CTyloDlg& d) {
-        d.longitude = 5;
-        d.west = 1;
-        d.latitude = 7;
-        d.heading = 30;
+        d.m_settings.longitude = 5;
+        d.m_settings.west = 1;
+        d.m_settings.latitude = 7;
+        d.m_settings.heading = 30;
     });
     CMagneticMap* map = dialog->Map();
     QSignalSpy longitudeChanges(Edit(*dialog, CTyloDlg::IDC_LONGITUDE), &QLineEdit::textChanged);
@@ -107,7 +107,7 @@ TEST_F(MapInDialogTest, APickFillsTheEditsWithoutAChangeNotification)
     EXPECT_EQ(westChanges.count(), 0);
     // The map keeps the unrounded site it picked, not the edits' 2 decimals.
     EXPECT_NEAR(map->m_longitude, 125.8675, 1e-4);
-    EXPECT_EQ(map->m_heading, 30);
+    EXPECT_EQ(map->Settings().heading, 30);
 }
 
 // "Active Zones" shows the signal message; a change of the inputs while it
@@ -115,8 +115,8 @@ TEST_F(MapInDialogTest, APickFillsTheEditsWithoutAChangeNotification)
 TEST_F(MapInDialogTest, TheActiveZonesTabComputesTheSignalAndShowsItsMessage)
 {
     auto dialog = Open([](CTyloDlg& d) {
-        d.latitude = 50;
-        d.tilt = 40;
+        d.m_settings.latitude = 50;
+        d.m_settings.tilt = 40;
     });
     CMagneticMap* map = dialog->Map();
     QTabBar* bar = dialog->TabControl()->TabBar();

@@ -96,12 +96,12 @@ TEST_F(MagneticMapTest, LatitudesProjectOntoTheirRowsAndEveryPickComesBack)
 // southern and, mirrored about the equator's row, the northern half.
 TEST_F(MagneticMapTest, TheMarkerStandsOnAPickedSiteAtAnyLatitude)
 {
-    m_map->SetSite(0, 0, 0);
+    SetSite(0, 0, 0);
     Click(100, 200);
     ASSERT_EQ(m_dialog.sites.size(), 1u);
     const double longitude = m_dialog.sites[0].longitude, latitude = m_dialog.sites[0].latitude;
     for (const QPoint site : {QPoint(100, 200), QPoint(100, 82)}) {
-        m_map->SetSite(longitude, site.y() == 200 ? latitude : -latitude, 0);
+        SetSite(longitude, site.y() == 200 ? latitude : -latitude, 0);
         const QImage drawn = Drawn();
         int top = drawn.height(), bottom = -1;
         for (int row = 0; row < drawn.height(); ++row)
@@ -130,7 +130,7 @@ TEST_F(MagneticMapTest, AClickPicksThePixelsPlaceAndKeepsTheHeading)
         {217, 141, 0, 0},     {26, 141, -180.757, 0}, {407, 141, 179.811, 0},
         {217, 16, 0, 85.660}, {217, 265, 0, -85.309}, {100, 200, -110.726, -51.195},
     };
-    m_map->SetSite(1, 2, 30);
+    SetSite(1, 2, 30);
     for (const auto& c : cases) {
         m_dialog.sites.clear();
         Click(c.column, c.row);
@@ -141,7 +141,7 @@ TEST_F(MagneticMapTest, AClickPicksThePixelsPlaceAndKeepsTheHeading)
         EXPECT_EQ(site.heading, 30);
         EXPECT_EQ(m_map->m_longitude, site.longitude);
         EXPECT_EQ(m_map->m_latitude, site.latitude);
-        EXPECT_EQ(m_map->m_heading, 30);
+        EXPECT_EQ(m_settings.heading, 30) << "the map never writes its inputs";
     }
 }
 
@@ -155,7 +155,7 @@ TEST_F(MagneticMapTest, PicturePixelsAreTheWindowsPixelsInsideItsFrame)
     EXPECT_EQ(m_dialog.sites[0].longitude, 0);
     EXPECT_EQ(m_dialog.sites[0].latitude, 0);
 
-    m_map->SetSite(kNaN, 0, 0); // the picture alone
+    SetSite(kNaN, 0, 0); // the picture alone
     const QImage shown = m_map->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown.pixel(1, 1), kCorner);
     EXPECT_EQ(shown.pixel(1 + 217, 1 + 141), kLand);
@@ -199,7 +199,7 @@ void ExpectReadOut(const std::string& text, double column, double row)
 // 0.00 S (only values above 0 count as east and north).
 TEST_F(MagneticMapTest, TheReadOutFollowsTheMouseInsideTheFrameOnly)
 {
-    m_map->SetSite(5, 6, 7);
+    SetSite(5, 6, 7);
     MoveMouse(m_map.get(), At(217, 141));
     ASSERT_EQ(m_dialog.statusTexts.size(), 1u);
     EXPECT_EQ(m_dialog.statusTexts[0].rfind("Lon:0.00\xB0W Lat:0.00\xB0S   Declination: ", 0), 0u)
@@ -232,7 +232,7 @@ TEST_F(MagneticMapTest, WithoutTheCoefficientFileTheReadOutSaysSoAndAPickStillMo
 
 TEST_F(MagneticMapTest, ClicksOutsideTheFrameAndOnTheDiagramChangeNothing)
 {
-    m_map->SetSite(5, 6, 7);
+    SetSite(5, 6, 7);
     // (A null point would mean the window's centre to QTest: the frame's
     // pixel (0, 1) stands for the frame.)
     for (QPoint p : {At(25, 141), At(408, 141), At(217, 15), At(217, 266), QPoint(0, 1)})
@@ -258,7 +258,7 @@ TEST_F(MagneticMapTest, TheMarkerPointsAlongTheHeadingWithItsWhiteLeftOut)
     } cases[] = {{0, 48}, {90, 0}, {45, 68}, {-135, 68}, {200, 0}}; // 0: size not checked
     const QPoint site(217, 141); // longitude 0, latitude 0
     for (const auto& c : cases) {
-        m_map->SetSite(0, 0, c.heading);
+        SetSite(0, 0, c.heading);
         if (c.size) {
             EXPECT_EQ(m_map->RotateMarker(c.heading).size(), QSize(c.size, c.size)) << c.heading;
         }
@@ -294,12 +294,12 @@ TEST_F(MagneticMapTest, ANonFiniteHeadingOrSiteDrawsThePictureAlone)
     } cases[] = {{0, 0, kNaN}, {0, 0, kInf}, {kNaN, 0, 0}, {-kInf, 0, 0},
                  {0, kNaN, 0}, {0, kInf, 0}, {0, 1e300, 0}};
     for (const auto& c : cases) {
-        m_map->SetSite(c.longitude, c.latitude, c.heading);
+        SetSite(c.longitude, c.latitude, c.heading);
         EXPECT_EQ(Drawn(), TestMapPicture()) << c.longitude << " " << c.latitude << " " << c.heading;
     }
     EXPECT_TRUE(m_map->RotateMarker(kNaN).isNull());
     // A wild but finite longitude still finds its place on the map.
-    m_map->SetSite(1e300, 0, 0);
+    SetSite(1e300, 0, 0);
     EXPECT_NE(Drawn(), TestMapPicture());
 }
 
@@ -344,10 +344,9 @@ TEST_F(MagneticMapTest, SelectingTheShownMapReloadsNothingButRepaints)
 // angle to the field on every bearing: all values are |sin 2I|.
 TEST_F(MagneticMapTest, TheDiagramPageComputesTheSignalAndKeepsItsMessageShown)
 {
-    m_map->SetSite(10, 50, 0);
+    SetSite(10, 50, 0);
     m_map->SelectPage(4);
     EXPECT_EQ(m_map->m_mode, 3);
-    EXPECT_EQ(m_dialog.forViewAsked, std::vector<int>{1});
     ASSERT_EQ(m_dialog.statusTexts, std::vector<std::string>{kSignalMessage});
     FieldElementsF field;
     ASSERT_TRUE(FieldAtPoint(10, 50, field));
@@ -356,10 +355,13 @@ TEST_F(MagneticMapTest, TheDiagramPageComputesTheSignalAndKeepsItsMessageShown)
     for (double value : m_map->m_signal)
         EXPECT_NEAR(value, expected, 1e-6);
 
-    // An input change while the diagram is shown recomputes it.
-    m_dialog.polarAngle = 30;
-    m_map->SetSite(10, -20, 0);
-    EXPECT_EQ(m_dialog.forViewAsked.size(), 2u);
+    // An input change while the diagram is shown recomputes it, at the
+    // sensor's polar angle (tilt 60: 30), not the tilt as entered.
+    m_settings.tilt = 60;
+    SetSite(10, -20, 0);
+    FieldElementsF south;
+    ASSERT_TRUE(FieldAtPoint(10, -20, south));
+    EXPECT_EQ(m_map->m_signal, DiagramSignal(south, 30, 0));
     EXPECT_LT(m_map->m_signal[0], expected - 0.05);
     EXPECT_EQ(m_dialog.statusTexts.size(), 2u);
 
@@ -380,7 +382,7 @@ TEST_F(MagneticMapTest, WithoutTheCoefficientFileTheDiagramHasNoSignalAndSaysWhy
     m_map->SelectPage(4);
     ASSERT_GT(m_map->m_signal[45], 0);
     NoCoefficientFile noFile;
-    m_map->SetSite(1, 2, 3);
+    SetSite(1, 2, 3);
     for (double value : m_map->m_signal)
         EXPECT_EQ(value, 0);
     const std::string why =
@@ -388,6 +390,28 @@ TEST_F(MagneticMapTest, WithoutTheCoefficientFileTheDiagramHasNoSignalAndSaysWhy
     EXPECT_EQ(m_dialog.statusTexts.back(), why);
     MoveMouse(m_map.get(), At(100, 100));
     EXPECT_EQ(m_dialog.statusTexts.back(), why);
+}
+
+// The field at the site is read once per change, with the signal: a repaint
+// shows the field the signal was computed from, even once the file is gone;
+// the next change reads the file again.
+TEST_F(MagneticMapTest, TheDiagramShowsTheFieldItsSignalWasComputedFrom)
+{
+    const auto painted = [&] {
+        QImage image(m_map->size(), QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        QPainter painter(&image);
+        m_map->PaintDiagram(painter);
+        return image;
+    };
+    SetSite(10, 50, 0);
+    m_map->SelectPage(4);
+    const QImage computed = painted();
+    NoCoefficientFile noFile;
+    EXPECT_EQ(painted(), computed);
+    SetSite(10, 50, 0);
+    EXPECT_FALSE(m_map->m_siteField.has_value());
+    EXPECT_NE(painted(), computed);
 }
 
 // A site that is no place on Earth has no field: no signal, the status line
@@ -407,7 +431,7 @@ TEST_F(MagneticMapTest, ASiteThatIsNoPlaceOnEarthHasNoFieldAndTheDiagramSaysWhy)
         {10, -95, "the latitude -95 is not between -90 and 90 degrees"},
     };
     for (const auto& c : cases) {
-        m_map->SetSite(c.longitude, c.latitude, 0);
+        SetSite(c.longitude, c.latitude, 0);
         for (double value : m_map->m_signal)
             ASSERT_EQ(value, 0) << c.why;
         EXPECT_EQ(m_dialog.statusTexts.back(), std::string("Signal not computed: ") + c.why);
@@ -416,7 +440,7 @@ TEST_F(MagneticMapTest, ASiteThatIsNoPlaceOnEarthHasNoFieldAndTheDiagramSaysWhy)
         EXPECT_FALSE(m_map->SiteField(field, why)) << c.why;
     }
     // The ends of the ranges are places.
-    m_map->SetSite(-360, -90, 0);
+    SetSite(-360, -90, 0);
     EXPECT_EQ(m_dialog.statusTexts.back(), kSignalMessage);
 }
 

@@ -3,6 +3,7 @@
 // dialog, with small pictures of the test's own in place of the shipped map
 // and marker, so drawing, turning and picking can be checked pixel by pixel.
 
+#include "core/app/SurveySettings.h"
 #include "core/field/Field.h"
 #include "gui/common/DialogServices.h"
 #include "gui/maps/MagneticMap.h"
@@ -24,13 +25,12 @@ public:
         double longitude, latitude, heading;
     };
 
-    void GetSensorOrientation(int forView, double& angle, double& rotation, double& heading,
+    // The map reads the sensor from the inputs, never from here.
+    void GetSensorOrientation(int, double& angle, double& rotation, double& heading,
                               int& sensorType) const override
     {
-        forViewAsked.push_back(forView);
-        angle = forView ? polarAngle : tilt;
-        rotation = sensorRotation;
-        heading = 0;
+        ADD_FAILURE() << "the map asked the dialog for the sensor";
+        angle = rotation = heading = 0;
         sensorType = 0;
     }
     void SetSiteFromMap(double longitude, double latitude, double heading) override
@@ -41,8 +41,6 @@ public:
     int DrawSensorSnapshot(QPainter&, const QRect&) override { return 0; }
     int DrawType() const override { return 0; }
 
-    double polarAngle = 90, tilt = 0, sensorRotation = 0;
-    mutable std::vector<int> forViewAsked;
     std::vector<Site> sites;
     std::vector<std::string> statusTexts;
 };
@@ -100,12 +98,25 @@ protected:
         m_map->m_mapPicture = TestMapPicture();
         m_map->m_marker = TestMarker();
         m_map->m_dialog = &m_dialog;
+        // A level sensor: tilt 0 is the polar angle 90.
+        m_settings.tilt = 0;
+        m_map->m_settings = &m_settings;
         // The picture plus the one-pixel frame on each side.
         m_map->resize(kMapPictureWidth + 2, kMapPictureHeight + 2);
         m_map->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_map.get()));
     }
 
+
+    // The inputs the map reads, set as the dialog sets them (a signed site
+    // and a heading), and the change told.
+    void SetSite(double longitude, double latitude, double heading)
+    {
+        SplitSignedDegrees(longitude, m_settings.longitude, m_settings.west);
+        SplitSignedDegrees(latitude, m_settings.latitude, m_settings.south);
+        m_settings.heading = heading;
+        m_map->InputsChanged();
+    }
 
     // The window pixel showing picture pixel (column, row).
     QPoint At(int column, int row) const { return m_map->PictureOrigin() + QPoint(column, row); }
@@ -127,5 +138,6 @@ protected:
     }
 
     FakeDialog m_dialog;
+    SurveySettings m_settings;
     std::unique_ptr<CMagneticMap> m_map;
 };

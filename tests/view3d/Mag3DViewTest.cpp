@@ -90,9 +90,9 @@ class ViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dlg.sensorType = 0;
-        dlg.rotation = 0;
-        dlg.tilt = 0;
+        dlg.m_settings.sensorType = 0;
+        dlg.m_settings.rotation = 0;
+        dlg.m_settings.tilt = 0;
         view.m_owner = &dlg;
         view.resize(kPageW, kPageH);
         view.show();
@@ -176,9 +176,9 @@ TEST_F(ViewTest, SensorFollowsRotationAndTilt)
     };
     for (const OrientationCase& c : cases) {
         SCOPED_TRACE(c.name);
-        dlg.sensorType = c.sensorType;
-        dlg.rotation = c.rotation;
-        dlg.tilt = c.tilt;
+        dlg.m_settings.sensorType = c.sensorType;
+        dlg.m_settings.rotation = c.rotation;
+        dlg.m_settings.tilt = c.tilt;
         view.m_rotY = c.rotY;
         EXPECT_TRUE(BodyLies(Frame(), c.lie));
     }
@@ -223,9 +223,9 @@ TEST_F(ViewTest, LowerEndLiesWhereTheSignalModelPutsIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        dlg.sensorType = c.sensorType;
-        dlg.tilt = c.tilt;
-        dlg.rotation = c.rotation;
+        dlg.m_settings.sensorType = c.sensorType;
+        dlg.m_settings.tilt = c.tilt;
+        dlg.m_settings.rotation = c.rotation;
         view.m_rotY = c.rotY;
         const int leaning = LowerEndLeaning(Frame());
         EXPECT_GT(leaning * c.side, 100) << leaning;
@@ -239,20 +239,20 @@ TEST_F(ViewTest, DragOf270PixelsLeftLooksFromBehind)
     Move({30, 100});
     QTest::mouseRelease(&view, Qt::LeftButton, {}, {30, 100});
     EXPECT_FLOAT_EQ(view.m_rotY, -90.0f);
-    dlg.tilt = 15;
-    dlg.rotation = 40;
+    dlg.m_settings.tilt = 15;
+    dlg.m_settings.rotation = 40;
     EXPECT_GT(LowerEndLeaning(Frame()), 100);
 }
 
 TEST_F(ViewTest, OrlanIgnoresTilt)
 {
-    dlg.sensorType = 1;
-    dlg.rotation = 35;
-    dlg.tilt = 0;
+    dlg.m_settings.sensorType = 1;
+    dlg.m_settings.rotation = 35;
+    dlg.m_settings.tilt = 0;
     const QImage flat = Frame();
-    dlg.tilt = 70;
+    dlg.m_settings.tilt = 70;
     EXPECT_TRUE(Frame() == flat);
-    dlg.sensorType = 0;
+    dlg.m_settings.sensorType = 0;
     EXPECT_FALSE(Frame() == flat);
 }
 
@@ -327,7 +327,7 @@ TEST_F(ViewTest, SimplifiedDragFramesShowOnlyTheLines)
     const int lineRow = kCy - 60;       // sensor axis line above the body
     for (int simplify : {1, 0}) {
         SCOPED_TRACE(simplify);
-        dlg.drawType = simplify;
+        dlg.m_settings.drawType = simplify;
         view.m_rotY = 0;
         QTest::mousePress(&view, Qt::LeftButton, {}, {100, 100});
         Move({103, 100}); // turns by one degree
@@ -445,7 +445,7 @@ TEST_F(ViewTest, SnapshotDrawsLastCaptureUnscaledOrStretched)
             ASSERT_EQ(target.pixel(x, y), frame.pixel(x / 2, y / 2)) << x << "," << y;
 
     // A later capture replaces the picture.
-    dlg.tilt = 90;
+    dlg.m_settings.tilt = 90;
     view.RefreshSnapshot();
     {
         QPainter p(&same);
@@ -471,7 +471,7 @@ TEST(ViewWithoutTexture, BodyIsPlainGold)
 {
     const TextureSource previous = SetSensorTextureSource([] { return TextureBytes{}; });
     CTyloDlg dlg;
-    dlg.tilt = 0;
+    dlg.m_settings.tilt = 0;
     CMag3DView view;
     view.m_owner = &dlg;
     view.resize(kPageW, kPageH);
@@ -498,7 +498,7 @@ TEST(ViewWithoutTexture, BodyIsPlainGold)
 TEST(ViewInWindow, ScreenShowsTexturedSensorAcrossNewContext)
 {
     CTyloDlg dlg;
-    dlg.tilt = 0;
+    dlg.m_settings.tilt = 0;
     QWidget first;
     auto* layout = new QVBoxLayout(&first);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -14,8 +14,8 @@
 // (O) is one polygon holding its outer and inner contour.
 //
 // Usage: tylo_gen_emblem <output file>
-// The output is committed as src/core/res/EmblemOutline.cpp; a test checks that
-// this program still writes it byte for byte.
+// The build runs it to make the table it compiles into the core
+// (src/core/CMakeLists.txt); nothing of it is kept in the source tree.
 
 #include <cmath>
 #include <cstdio>
@@ -211,8 +211,13 @@ int main(int argc, char** argv)
     }
     text += "};\n\nconst int kEmblemOutlineSize = " + std::to_string(count) + ";\n";
 
-    std::FILE* f = std::fopen(argv[1], "wb");
-    if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0) {
+    // Written beside the output and then renamed over it, so that a build
+    // stopped halfway never compiles half a table.
+    const std::string part = std::string(argv[1]) + ".part";
+    std::FILE* f = std::fopen(part.c_str(), "wb");
+    const bool written = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (!f || std::fclose(f) != 0 || !written || std::rename(part.c_str(), argv[1]) != 0) {
+        std::remove(part.c_str());
         std::fprintf(stderr, "tylo_gen_emblem: cannot write %s\n", argv[1]);
         return 1;
     }

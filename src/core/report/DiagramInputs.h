@@ -1,6 +1,6 @@
 #pragma once
 // Everything the active-zone diagram shows, as one plain value: the window
-// fills it from the dialog and the field at the site, tylo-plan from its
+// fills it from its inputs and the field at the site, tylo-plan from its
 // options, both through DiagramOf. The drawing (draw/report/DrawDiagram.h)
 // reads nothing else, so every target gets the same picture from the same
 // value.
@@ -47,9 +47,9 @@ struct DiagramInputs
     double latitude = 0;
     double heading = 0;
 
-    // Earth's field at the site in single precision, as FieldAtPoint gives
-    // it; fieldKnown is false when it could not be computed, and then neither
-    // the field's values nor anything drawn from them is shown.
+    // Earth's field at the site in single precision, as the window takes it
+    // (PointField); fieldKnown is false when it could not be computed, and
+    // then neither the field's values nor anything drawn from them is shown.
     FieldElementsF field;
     bool fieldKnown = false;
 

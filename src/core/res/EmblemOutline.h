@@ -4,7 +4,7 @@
 // edge down to about -430 (y grows upward). A point whose x (and y) is
 // kEmblemEnd ends the polygon gathered so far. Each polygon is filled
 // even-odd, so a letter's counter is cut out of the polygon that holds it.
-// The table is written by tools/gen_emblem; see there for the artwork.
+// The build has tools/gen_emblem write the table; see there for the artwork.
 
 struct EmblemPoint
 {

@@ -11,6 +11,9 @@ struct DialogStartup;
 class CTyloApp
 {
 public:
+    // The inputs: their one copy for the whole run. The main dialog edits
+    // them in place while it runs; the settings file is read into them at
+    // start and written from them.
     SurveySettings m_settings;
     std::string programFolder; // folder of the executable, no trailing separator
     std::string m_profilePath; // the settings file
@@ -21,16 +24,12 @@ public:
     // settings. Returns false so that the program ends with the dialog.
     bool InitInstance();
 
-    // Writes the inputs to the settings file; while the dialog runs, its
-    // working copy first. A failed write is not reported.
+    // Writes the inputs to the settings file. A failed write is not reported.
     void SaveSettings();
 
-    // What the main dialog is made with: the program folder, the model year
-    // and SaveSettings.
+    // What the main dialog is made with: the program folder, the inputs and
+    // SaveSettings.
     DialogStartup ForDialog();
-
-private:
-    void TakeInputsFrom(const CTyloDlg& dialog);
 };
 
 // The one application object.

@@ -8,7 +8,6 @@
 #include "core/common/InputLimits.h"
 #include "core/common/NumberText.h"
 #include "core/common/Trace.h"
-#include "core/field/Field.h"
 #include "core/field/FieldEvaluator.h"
 #include "core/report/MountingSheet.h"
 #include "core/platform/Platform.h"
@@ -18,6 +17,7 @@
 #include "draw/sheet/DrawMountingSheet.h"
 #include "gis/PlanSurvey.h"
 #include "gui/browser/BrowserWindow.h"
+#include "gui/common/WindowField.h"
 #include "gui/dialog/AboutDlg.h"
 #include "gui/dialog/TabControl.h"
 #include "gui/dialog/TyloDlgLayout.h"
@@ -29,7 +29,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -55,8 +54,9 @@ const char* const kHelpTexts[] = {
 
 CTyloDlg::CTyloDlg(DialogStartup startup, QWidget* parent)
     : QDialog(parent),
+      m_ownSettings(startup.settings ? nullptr : std::make_unique<SurveySettings>()),
+      m_settings(startup.settings ? *startup.settings : *m_ownSettings),
       m_programFolder(std::move(startup.programFolder)),
-      m_modelYear(startup.modelYear),
       m_saveSettings(std::move(startup.saveSettings))
 {
     setWindowTitle(QStringLiteral("Tylo"));
@@ -163,7 +163,8 @@ bool CTyloDlg::OnInitDialog()
     int pictureWidth = kMapPictureWidth;
     int pictureHeight = kMapPictureHeight;
     m_map->GetPictureSize(pictureWidth, pictureHeight);
-    m_map->SetSite(SignedDegrees(longitude, west), SignedDegrees(latitude, south), heading);
+    m_map->m_settings = &m_settings;
+    m_map->InputsChanged();
 
     const QRect page = m_tab->rect().adjusted(10, 12, -12, -50);
 
@@ -216,17 +217,17 @@ void CTyloDlg::UpdateHelpText()
 void CTyloDlg::GetSensorOrientation(int forView, double& angle, double& rot, double& head,
                                     int& type) const
 {
-    angle = forView ? PolarAngle(sensorType, tilt) : tilt;
-    rot = rotation;
-    head = heading;
-    type = sensorType;
+    angle = forView ? PolarAngle(m_settings.sensorType, m_settings.tilt) : m_settings.tilt;
+    rot = m_settings.rotation;
+    head = m_settings.heading;
+    type = m_settings.sensorType;
 }
 
 void CTyloDlg::SetSiteFromMap(double signedLongitude, double signedLatitude, double newHeading)
 {
-    SplitSignedDegrees(signedLongitude, longitude, west);
-    SplitSignedDegrees(signedLatitude, latitude, south);
-    heading = newHeading;
+    SplitSignedDegrees(signedLongitude, m_settings.longitude, m_settings.west);
+    SplitSignedDegrees(signedLatitude, m_settings.latitude, m_settings.south);
+    m_settings.heading = newHeading;
     ShowInputs();
     UpdateSolutionNote();
     ClosePlanIfMoved();
@@ -259,9 +260,8 @@ void CTyloDlg::OnInputChanged()
 {
     ReadInputs();
     UpdateSolutionNote();
-    if (m_map) {
-        m_map->SetSite(SignedDegrees(longitude, west), SignedDegrees(latitude, south), heading);
-    }
+    if (m_map)
+        m_map->InputsChanged();
     // After the page's own status line, so that the plan's closing is read.
     ClosePlanIfMoved();
     if (m_view)
@@ -408,36 +408,36 @@ void CTyloDlg::OnAbout()
 void CTyloDlg::OnMountingSheet()
 {
     ReadInputs();
-    const double lon = SignedDegrees(longitude, west), lat = SignedDegrees(latitude, south);
-    // The model as the window's field comes from it: WMM.COF in the current
-    // folder, as it is now.
-    MagneticModel model;
+    const double lon = m_settings.SignedLongitude(), lat = m_settings.SignedLatitude();
+    const WindowField windowField(m_settings);
+    const double year = windowField.ModelYear();
     std::string why;
-    if (!LoadMagneticModel(kCoefficientFileName, model, &why)) {
-        const QString folder = QDir::toNativeSeparators(QDir::currentPath());
+    const MagneticModel* kept = windowField.Model(why);
+    if (!kept) {
         WarningBox(this, FormatC("Failed to load file \"%s\" from folder \"%s\" (%s), so no mounting sheet "
                                  "was made",
-                                 kCoefficientFileName, ToSingleByte(folder).c_str(), why.c_str()));
+                                 WindowField::FileName(), WindowField::Folder().c_str(), why.c_str()));
         return;
     }
-    const GeomagneticElements field = EvaluateMagneticModel(model, m_modelYear, lon, lat, 0.0);
+    const MagneticModel& model = *kept;
+    const GeomagneticElements field = EvaluateMagneticModel(model, year, lon, lat, 0.0);
     if (!FiniteField(field)) {
         WarningBox(this, "The field cannot be computed for this site and date, so no mounting sheet was made");
         return;
     }
     SheetPlan plan;
-    plan.year = m_modelYear;
+    plan.year = year;
     plan.model = &model;
     plan.longitude = lon;
     plan.latitude = lat;
-    plan.sensorType = sensorType;
+    plan.sensorType = m_settings.sensorType;
     plan.field = field;
-    plan.mounting = {tilt, rotation};
+    plan.mounting = {m_settings.tilt, m_settings.rotation};
     if (m_plan) {
         // The open plan's lines, each with the field where it lies, as
         // tylo-plan sheet --lines lists them; the site is the plan's centre.
         PlanSurvey survey;
-        if (!SurveyOf(m_plan->lines, model, m_modelYear, survey, &why)) {
+        if (!SurveyOf(m_plan->lines, model, year, survey, &why)) {
             WarningBox(this, "No mounting sheet was made for the plan: " + why);
             return;
         }
@@ -446,7 +446,7 @@ void CTyloDlg::OnMountingSheet()
         if (CentreOf(m_plan->lines, centre)) {
             plan.longitude = centre.longitude;
             plan.latitude = centre.latitude;
-            plan.field = EvaluateMagneticModel(model, m_modelYear, centre.longitude, centre.latitude, 0.0);
+            plan.field = EvaluateMagneticModel(model, year, centre.longitude, centre.latitude, 0.0);
         }
         const std::size_t slash = m_plan->path.find_last_of('/');
         plan.planName = slash == std::string::npos ? m_plan->path : m_plan->path.substr(slash + 1);
@@ -454,8 +454,8 @@ void CTyloDlg::OnMountingSheet()
         for (const ModelWarning& w : survey.warnings)
             plan.warnings.push_back(w.text);
     } else {
-        plan.lines.push_back({"", heading, {{field.declination, field.inclination, heading}}});
-        for (const ModelWarning& w : ModelWarnings(model, m_modelYear, 0.0, field.H))
+        plan.lines.push_back({"", m_settings.heading, {{field.declination, field.inclination, m_settings.heading}}});
+        for (const ModelWarning& w : ModelWarnings(model, year, 0.0, field.H))
             plan.warnings.push_back(w.text);
     }
     const MountingSheet sheet = MakeMountingSheet(plan);
@@ -537,7 +537,8 @@ void CTyloDlg::OnOK()
 
 CTyloDlg::SolvedInputs CTyloDlg::CurrentInputs() const
 {
-    return {longitude, latitude, west, south, heading, sensorType, tilt, rotation};
+    const SurveySettings& s = m_settings;
+    return {s.longitude, s.latitude, s.west, s.south, s.heading, s.sensorType, s.tilt, s.rotation};
 }
 
 void CTyloDlg::UpdateSolutionNote()
@@ -562,16 +563,16 @@ void CTyloDlg::ComputeSolution()
 
     // No place on Earth: the field model would answer for another place.
     // (A longitude up to 360 is a place: 240 is 120 W.)
-    if (!WithinLimit(latitude, kLatitudeLimit)) {
+    if (!WithinLimit(m_settings.latitude, kLatitudeLimit)) {
         RefuseSolution(FormatC("The latitude %lg is not between -90 and 90 degrees, so no solution "
                                "was computed",
-                               latitude));
+                               m_settings.latitude));
         return;
     }
-    if (!WithinLimit(longitude, kLongitudeLimit)) {
+    if (!WithinLimit(m_settings.longitude, kLongitudeLimit)) {
         RefuseSolution(FormatC("The longitude %lg is not between -360 and 360 degrees, so no "
                                "solution was computed",
-                               longitude));
+                               m_settings.longitude));
         return;
     }
 
@@ -583,14 +584,14 @@ void CTyloDlg::ComputeSolution()
     FieldElements field;
     std::string why;
     std::vector<ModelWarning> warnings;
-    if (!ComputeFieldElements(m_modelYear, SignedDegrees(longitude, west), SignedDegrees(latitude, south),
-                              0.0, field, &why, &warnings)) {
+    if (!WindowField(m_settings).At(m_settings.SignedLongitude(), m_settings.SignedLatitude(), field, why,
+                                    &warnings)) {
         RefuseSolution(ModelFileRefusal(why));
         return;
     }
     // The sensor type the list shows, whose items are the table's names.
     const auto* type = static_cast<const QComboBox*>(GetDlgItem(IDC_SENSOR_TYPE));
-    const RecommendedMounting m = RecommendMounting(m_solutions, type->currentIndex(), field, heading);
+    const RecommendedMounting m = RecommendMounting(m_solutions, type->currentIndex(), field, m_settings.heading);
     if (!m.found) {
         RefuseSolution(m_solutions.NoSolutionText().empty()
                            ? "No solution is known for this site, heading and sensor type"
@@ -618,8 +619,8 @@ void CTyloDlg::TakeSolution(const std::string& note, bool usable, const std::vec
     }
     if (!box.empty())
         WarningBox(this, box);
-    tilt = mounting.tilt;
-    rotation = mounting.rotation;
+    m_settings.tilt = mounting.tilt;
+    m_settings.rotation = mounting.rotation;
     m_solutionText = text;
     m_solutionDetails = details;
     ShowInputs();
@@ -627,9 +628,8 @@ void CTyloDlg::TakeSolution(const std::string& note, bool usable, const std::vec
 
 std::string CTyloDlg::ModelFileRefusal(const std::string& why)
 {
-    const QString folder = QDir::toNativeSeparators(QDir::currentPath());
     return FormatC("Failed to load file \"%s\" from folder \"%s\" (%s), so no solution was computed",
-                   kCoefficientFileName, ToSingleByte(folder).c_str(), why.c_str());
+                   WindowField::FileName(), WindowField::Folder().c_str(), why.c_str());
 }
 
 // Tilt and rotation keep their values; the instruction box and a warning box

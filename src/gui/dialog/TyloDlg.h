@@ -17,6 +17,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -36,15 +37,23 @@ class QRect;
 struct DialogStartup
 {
     std::string programFolder; // where solutions.ini, a.htm and tylo.pdf are read
-    double modelYear = 2025.0; // decimal year of the field SOLUTION computes
-    // Writes the inputs, the dialog's working copy of them, to the settings
-    // file; SOLUTION calls it. Empty: nothing is written.
+    // The inputs, the application object's: their one copy, which the dialog
+    // edits in place and the map window reads (with the model year of every
+    // field the window computes). nullptr: the dialog keeps inputs of its own
+    // (a dialog made without the application, as tests make one).
+    SurveySettings* settings = nullptr;
+    // Writes the inputs to the settings file; SOLUTION calls it. Empty:
+    // nothing is written.
     std::function<void()> saveSettings;
 };
 
 class CTyloDlg : public QDialog, public CDialogServices
 {
     Q_OBJECT
+    // Inputs of the dialog's own, when it is made without the application's
+    // (before m_settings, which it may stand behind).
+    std::unique_ptr<SurveySettings> m_ownSettings;
+
 public:
     // Control ids of template 102 and of the page windows.
     enum : int {
@@ -81,12 +90,10 @@ public:
     explicit CTyloDlg(DialogStartup startup = {}, QWidget* parent = nullptr);
     ~CTyloDlg() override;
 
-    // Working copy of the inputs (all of SurveySettings but the model year,
-    // which is the application object's).
-    double heading = 0, latitude = 0, longitude = 0, rotation = 0, tilt = 90;
-    int south = 0, west = 0, sensorType = 0;
-    int drawType = 0; // read by the 3-D view during drags
-    std::string modelYearText;
+    // The inputs (DialogStartup::settings): the controls are read into them
+    // and written from them; the map window reads them; the settings file is
+    // written from them. Nothing else holds a copy.
+    SurveySettings& m_settings;
 
     // Initialises the dialog (once) and runs it modally; returns the dialog's
     // result code.
@@ -102,7 +109,7 @@ public:
     void SetSiteFromMap(double longitude, double latitude, double heading) override;
     void SetStatusText(const std::string& text) override;
     int DrawSensorSnapshot(QPainter& painter, const QRect& rect) override;
-    int DrawType() const override { return drawType; }
+    int DrawType() const override { return m_settings.drawType; }
 
     // Data exchange: the controls into the members, and the members
     // (numbers formatted first) into the controls.
@@ -139,7 +146,6 @@ public:
     static void WarningBox(QWidget* parent, const std::string& text);
 
     std::string m_programFolder;
-    double m_modelYear = 2025.0;
     std::function<void()> m_saveSettings;
 
     CSolutions m_solutions;

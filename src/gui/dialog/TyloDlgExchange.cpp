@@ -1,5 +1,5 @@
-// The dialog's data exchange: its controls read into the working copy of the
-// inputs, and the inputs written into the controls.
+// The dialog's data exchange: its controls read into the inputs (the one
+// copy, m_settings), and the inputs written into the controls.
 
 #include "gui/dialog/TyloDlg.h"
 
@@ -53,21 +53,21 @@ int ComboIndex(int value, const QComboBox* combo)
 
 void CTyloDlg::FormatNumberTexts()
 {
-    m_longitudeText = FormatC("%.2lf", longitude);
-    m_latitudeText = FormatC("%.2lf", latitude);
-    m_headingText = FormatC("%lg", heading);
-    m_rotationText = FormatC("%lg", rotation);
-    m_tiltText = FormatC("%lg", tilt);
+    m_longitudeText = FormatC("%.2lf", m_settings.longitude);
+    m_latitudeText = FormatC("%.2lf", m_settings.latitude);
+    m_headingText = FormatC("%lg", m_settings.heading);
+    m_rotationText = FormatC("%lg", m_settings.rotation);
+    m_tiltText = FormatC("%lg", m_settings.tilt);
 }
 
 void CTyloDlg::ParseNumberTexts()
 {
     // A text that does not begin with a number leaves its value as it was.
-    ReadEditNumber(m_longitudeText, longitude);
-    ReadEditNumber(m_latitudeText, latitude);
-    ReadEditNumber(m_headingText, heading, kAngleLimit);
-    ReadEditNumber(m_rotationText, rotation, kAngleLimit);
-    ReadEditNumber(m_tiltText, tilt, kAngleLimit);
+    ReadEditNumber(m_longitudeText, m_settings.longitude);
+    ReadEditNumber(m_latitudeText, m_settings.latitude);
+    ReadEditNumber(m_headingText, m_settings.heading, kAngleLimit);
+    ReadEditNumber(m_rotationText, m_settings.rotation, kAngleLimit);
+    ReadEditNumber(m_tiltText, m_settings.tilt, kAngleLimit);
 }
 
 void CTyloDlg::DoDataExchange(bool saveAndValidate)
@@ -89,13 +89,13 @@ void CTyloDlg::DoDataExchange(bool saveAndValidate)
 
     if (saveAndValidate) {
         m_statusText = ToSingleByte(status->text());
-        south = northSouth->currentIndex();
-        west = eastWest->currentIndex();
-        modelYearText = ToSingleByte(modelYear->text());
+        m_settings.south = northSouth->currentIndex();
+        m_settings.west = eastWest->currentIndex();
+        m_settings.modelYearText = ToSingleByte(modelYear->text());
         m_tiltLabel = ToSingleByte(tiltLabel->text());
         m_rotationLabel = ToSingleByte(rotationLabel->text());
-        sensorType = type->currentIndex();
-        drawType = simplify->isChecked() ? 1 : 0;
+        m_settings.sensorType = type->currentIndex();
+        m_settings.drawType = simplify->isChecked() ? 1 : 0;
         m_helpText = ToSingleByte(help->text());
         for (const auto& [id, text] : numbers)
             *text = ToSingleByte(static_cast<QLineEdit*>(GetDlgItem(id))->text());
@@ -107,13 +107,13 @@ void CTyloDlg::DoDataExchange(bool saveAndValidate)
         };
         write(status, [&] { status->setText(FromSingleByte(m_statusText)); });
         FitStatusLine(status, font());
-        write(northSouth, [&] { northSouth->setCurrentIndex(ComboIndex(south, northSouth)); });
-        write(eastWest, [&] { eastWest->setCurrentIndex(ComboIndex(west, eastWest)); });
-        write(modelYear, [&] { modelYear->setText(FromSingleByte(modelYearText)); });
+        write(northSouth, [&] { northSouth->setCurrentIndex(ComboIndex(m_settings.south, northSouth)); });
+        write(eastWest, [&] { eastWest->setCurrentIndex(ComboIndex(m_settings.west, eastWest)); });
+        write(modelYear, [&] { modelYear->setText(FromSingleByte(m_settings.modelYearText)); });
         write(tiltLabel, [&] { tiltLabel->setText(FromSingleByte(m_tiltLabel)); });
         write(rotationLabel, [&] { rotationLabel->setText(FromSingleByte(m_rotationLabel)); });
-        write(type, [&] { type->setCurrentIndex(ComboIndex(sensorType, type)); });
-        write(simplify, [&] { simplify->setChecked(drawType != 0); });
+        write(type, [&] { type->setCurrentIndex(ComboIndex(m_settings.sensorType, type)); });
+        write(simplify, [&] { simplify->setChecked(m_settings.drawType != 0); });
         write(help, [&] { help->setText(FromSingleByte(m_helpText)); });
         FitTextToBox(help, font(), m_helpDetails);
         for (const auto& [id, text] : numbers) {
@@ -139,6 +139,7 @@ void CTyloDlg::UpdateSensorControls()
 {
     m_rotationLabel = "Rotation:";
     m_tiltLabel = "Tilt angle:";
+    const int sensorType = m_settings.sensorType;
     if (sensorType == 0 || sensorType == 1) {
         for (int id : {IDC_ROTATION_LABEL, IDC_ROTATION, IDC_ROTATION_SPIN})
             GetDlgItem(id)->show();

@@ -7,12 +7,12 @@
 
 #include "core/common/NumberText.h"
 #include "core/common/Trace.h"
-#include "core/field/Field.h"
 #include "core/survey/PlanHeadings.h"
 #include "core/solutions/MountingSearch.h"
 #include "core/solutions/SignalModel.h"
 #include "draw/common/SingleByteText.h"
 #include "gis/PlanSurvey.h"
+#include "gui/common/WindowField.h"
 #include "gui/dialog/TyloDlgLayout.h"
 #include "gui/maps/MagneticMap.h"
 #include "gui/view3d/Mag3DView.h"
@@ -88,26 +88,26 @@ bool CTyloDlg::OpenPlan(const std::string& path)
 
     // The plan's site and heading in the edits, as the edits keep them.
     ReadInputs();
-    SplitSignedDegrees(centre.longitude, longitude, west);
-    SplitSignedDegrees(centre.latitude, latitude, south);
-    heading = main.degrees;
+    SplitSignedDegrees(centre.longitude, m_settings.longitude, m_settings.west);
+    SplitSignedDegrees(centre.latitude, m_settings.latitude, m_settings.south);
+    m_settings.heading = main.degrees;
     m_solvedInputs.reset();
     const std::string name = FileNameOf(path);
     m_helpText = FormatC("Plan: %zu line%s from %s", lineCount, lineCount == 1 ? "" : "s", name.c_str());
     m_helpDetails = FormatC("Plan: %zu line%s from %s, layer \"%s\" (%s)", lineCount, lineCount == 1 ? "" : "s",
                             path.c_str(), layer.c_str(), crs.c_str());
     ShowInputs();
-    plan.longitude = longitude;
-    plan.latitude = latitude;
-    plan.west = west;
-    plan.south = south;
-    plan.heading = heading;
+    plan.longitude = m_settings.longitude;
+    plan.latitude = m_settings.latitude;
+    plan.west = m_settings.west;
+    plan.south = m_settings.south;
+    plan.heading = m_settings.heading;
     m_plan = std::move(plan);
     setWindowTitle(FromSingleByte(name) + QStringLiteral(" - Tylo"));
 
     if (m_map) {
         m_map->SetPlanAxes(m_plan->axes);
-        m_map->SetSite(SignedDegrees(longitude, west), SignedDegrees(latitude, south), heading);
+        m_map->InputsChanged();
     }
     if (m_view)
         m_view->update();
@@ -143,8 +143,9 @@ void CTyloDlg::ClosePlan(bool say)
 
 bool CTyloDlg::ClosePlanIfMoved()
 {
-    if (!m_plan || (longitude == m_plan->longitude && latitude == m_plan->latitude && west == m_plan->west &&
-                    south == m_plan->south && heading == m_plan->heading))
+    const SurveySettings& s = m_settings;
+    if (!m_plan || (s.longitude == m_plan->longitude && s.latitude == m_plan->latitude && s.west == m_plan->west &&
+                    s.south == m_plan->south && s.heading == m_plan->heading))
         return false;
     ClosePlan(true);
     return true;
@@ -153,7 +154,8 @@ bool CTyloDlg::ClosePlanIfMoved()
 void CTyloDlg::ComputePlanSolution()
 {
     std::string why;
-    const MagneticModel* model = CurrentMagneticModel(&why);
+    const WindowField field(m_settings);
+    const MagneticModel* model = field.Model(why);
     if (!model) {
         RefuseSolution(ModelFileRefusal(why));
         return;
@@ -164,7 +166,7 @@ void CTyloDlg::ComputePlanSolution()
         return;
     }
     PlanSurvey survey;
-    if (!SurveyOf(m_plan->lines, *model, m_modelYear, survey, &why)) {
+    if (!SurveyOf(m_plan->lines, *model, field.ModelYear(), survey, &why)) {
         RefuseSolution("No solution was computed for the plan: " + why);
         return;
     }

@@ -3,14 +3,13 @@
 #include "core/common/InputLimits.h"
 #include "core/common/NumberText.h"
 #include "core/common/Trace.h"
-#include "core/field/Field.h"
 #include "core/report/DiagramGeometry.h"
-#include "draw/common/SingleByteText.h"
+#include "core/solutions/Sensor.h"
 #include "gui/common/DialogServices.h"
+#include "gui/common/WindowField.h"
 #include "gui/platform/PlatformQt.h"
 
 #include <QBitmap>
-#include <QDir>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -37,9 +36,8 @@ constexpr double kFarOff = 1e6;
 // what the reader found wrong with it.
 std::string CoefficientFileMissing(const std::string& why)
 {
-    const std::string folder = ToSingleByte(QDir::toNativeSeparators(QDir::currentPath()));
-    return FormatC("cannot read \"%s\" in folder \"%s\" (%s)", kCoefficientFileName,
-                   folder.c_str(), why.c_str());
+    return FormatC("cannot read \"%s\" in folder \"%s\" (%s)", WindowField::FileName(),
+                   WindowField::Folder().c_str(), why.c_str());
 }
 } // namespace
 
@@ -66,11 +64,16 @@ int CMagneticMap::GetPictureSize(int& width, int& height) const
     return 1;
 }
 
-void CMagneticMap::SetSite(double longitude, double latitude, double heading)
+const SurveySettings& CMagneticMap::Settings() const
 {
-    m_longitude = longitude;
-    m_latitude = latitude;
-    m_heading = heading;
+    static const SurveySettings construction;
+    return m_settings ? *m_settings : construction;
+}
+
+void CMagneticMap::InputsChanged()
+{
+    m_longitude = Settings().SignedLongitude();
+    m_latitude = Settings().SignedLatitude();
     if (m_mode == ActiveZones)
         SelectPage(ActiveZones);
     else
@@ -102,18 +105,20 @@ void CMagneticMap::ComputeDiagramSignal()
     // m_signalCount samples, one per 360 / m_signalCount degrees; the array
     // is made with that many and keeps its size.
     const int count = static_cast<int>(m_signal.size());
-    double polarAngle = 0, rotation = 0, heading = 0;
-    int sensorType = 0;
-    m_dialog->GetSensorOrientation(1, polarAngle, rotation, heading, sensorType);
+    // The signal sees the sensor's axis, at its polar angle; the diagram's
+    // texts show the tilt as entered.
+    const SurveySettings& in = Settings();
     FieldElementsF field;
     std::string why;
     if (SiteField(field, why)) {
-        m_signal = DiagramSignal(field, polarAngle, rotation, count);
+        m_siteField = field;
+        m_signal = DiagramSignal(field, PolarAngle(in.sensorType, in.tilt), in.rotation, count);
         m_diagramStatus = FormatC(
             "Signal values (green) less than 15%c indicate non-operable condition", m_degreeSign);
     } else {
         // No signal rather than the last site's: the plot stays empty and the
         // status line says why.
+        m_siteField.reset();
         std::fill(m_signal.begin(), m_signal.end(), 0.0);
         m_diagramStatus = "Signal not computed: " + why;
     }
@@ -130,14 +135,15 @@ bool CMagneticMap::SiteField(FieldElementsF& field, std::string& why) const
         why = FormatC("the longitude %lg is not between -360 and 360 degrees", m_longitude);
         return false;
     }
+    const WindowField windowField(Settings());
     FieldElementsF at;
     std::string readerWhy;
-    if (!FieldAtPoint(static_cast<float>(m_longitude), static_cast<float>(m_latitude), at, &readerWhy)) {
+    if (!windowField.AtPoint(static_cast<float>(m_longitude), static_cast<float>(m_latitude), at, readerWhy)) {
         why = CoefficientFileMissing(readerWhy);
         return false;
     }
     if (!std::isfinite(at.declination) || !std::isfinite(at.inclination) || !std::isfinite(at.totalField)) {
-        why = FormatC("the model gives no finite field for the year %g", FieldAtPointModelYear());
+        why = FormatC("the model gives no finite field for the year %g", windowField.ModelYear());
         return false;
     }
     field = at;
@@ -194,7 +200,7 @@ void CMagneticMap::DrawMap(QPainter& painter)
     if (!std::isfinite(column) || !std::isfinite(row) || std::fabs(column) > kFarOff ||
         std::fabs(row) > kFarOff)
         return;
-    const QImage marker = RotateMarker(m_heading);
+    const QImage marker = RotateMarker(Settings().heading);
     if (marker.isNull())
         return;
     QPixmap transparent = QPixmap::fromImage(marker);
@@ -275,7 +281,7 @@ std::string CMagneticMap::ReadOut(int column, int row, double& longitude, double
     const std::string lat = HemisphereText(latitude, m_degreeSign, 'N', 'S');
     FieldElementsF field;
     std::string why;
-    if (!FieldAtPoint(static_cast<float>(longitude), static_cast<float>(latitude), field, &why))
+    if (!WindowField(Settings()).AtPoint(static_cast<float>(longitude), static_cast<float>(latitude), field, why))
         return FormatC("Lon:%s Lat:%s   Field unknown: %s", lon.c_str(), lat.c_str(),
                        CoefficientFileMissing(why).c_str());
     return FormatC(
@@ -314,7 +320,7 @@ void CMagneticMap::OnLButtonDown(const QPoint& point)
     // The dialog writes its edits without notifying itself, so nothing comes
     // back here.
     if (m_dialog)
-        m_dialog->SetSiteFromMap(m_longitude, m_latitude, m_heading);
+        m_dialog->SetSiteFromMap(m_longitude, m_latitude, Settings().heading);
 }
 
 void CMagneticMap::OnRButtonDown(const QPoint& point)

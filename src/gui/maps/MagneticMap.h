@@ -10,6 +10,7 @@
 // The window keeps a one-pixel frame; the picture's pixels are the pixels
 // inside it (PictureOrigin), for drawing, picking and the read-out alike.
 
+#include "core/app/SurveySettings.h"
 #include "core/common/NumberText.h"
 #include "core/field/FieldElements.h"
 #include "core/report/DiagramInputs.h"
@@ -18,6 +19,7 @@
 #include <QFrame>
 #include <QImage>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,10 +43,9 @@ public:
     // and height untouched when there is no picture.
     int GetPictureSize(int& width, int& height) const;
 
-    // The survey site (signed: east and north positive) and the survey
-    // heading, all degrees. Redraws the map; on the diagram page recomputes
-    // the signal (SelectPage).
-    void SetSite(double longitude, double latitude, double heading);
+    // The inputs (m_settings) changed: the site shown becomes theirs. Redraws
+    // the map; on the diagram page recomputes the signal (SelectPage).
+    void InputsChanged();
 
     // The axes of an open plan's lines (core/survey/PlanHeadings.h) for the
     // diagram, or none; repaints the diagram page.
@@ -79,33 +80,45 @@ public:
     // coordinates, the picture area is contentsRect().
     void PaintDiagram(QPainter& painter);
 
-    // The field at the survey site, from FieldAtPoint, for the diagram
-    // page. False, with field untouched and the reason for the status line
-    // in why, when it cannot be known: the site is no place on Earth
-    // (beyond 90 degrees of latitude or 360 of longitude; 1e300 would not
-    // even survive single precision), the coefficient file cannot be read,
-    // or the model gives no finite field there.
+    // The field at the site shown, from the window's field (WindowField),
+    // for the diagram page. False, with field untouched and the reason for
+    // the status line in why, when it cannot be known: the site is no place
+    // on Earth (beyond 90 degrees of latitude or 360 of longitude; 1e300
+    // would not even survive single precision), the coefficient file cannot
+    // be read, or the model gives no finite field there.
     bool SiteField(FieldElementsF& field, std::string& why) const;
     // Where picture pixel (0, 0) lies in the window: inside the frame.
     QPoint PictureOrigin() const { return contentsRect().topLeft(); }
-    // The status line for a picture pixel: the field there from
-    // FieldAtPoint, or the reason it is unknown. longitude and latitude
-    // receive the pixel's place, degrees.
+    // The status line for a picture pixel: the field there from the window's
+    // field, or the reason it is unknown. longitude and latitude receive the
+    // pixel's place, degrees.
     std::string ReadOut(int column, int row, double& longitude, double& latitude) const;
+    // The inputs this window reads: m_settings, or the construction values
+    // while it has none.
+    const SurveySettings& Settings() const;
 
     int m_mode = InclinationMap;
     QImage m_mapPicture; // current map; null when the pictures cannot be loaded
     QImage m_marker;
     MapProjection m_projection; // the pictures' frame, scales and central meridian
     CDialogServices* m_dialog = nullptr;
+    // The window's inputs, the dialog's one copy of them, set with m_dialog:
+    // read for the heading, the sensor, the model year and, at every change,
+    // the site. The window never writes them; a site picked goes to the
+    // dialog (SetSiteFromMap).
+    const SurveySettings* m_settings = nullptr;
     char m_degreeSign = kDegreeSign; // in every text of this window
+    // The site shown, signed: the inputs' since they last changed, or the
+    // point picked since, unrounded (the edits keep two decimals of it).
     double m_latitude = 0;  // degrees, north positive
     double m_longitude = 0; // degrees, east positive
-    double m_heading = 0;   // degrees clockwise from geographic north
 
-    // The diagram's look, and its signal: one value per survey bearing,
-    // m_signalCount of them, made when the page is selected.
+    // The diagram's look, and what it shows of the site, made once per
+    // change when the page is selected or the inputs change on it: the field
+    // there (empty while unknown) and the signal, one value per survey
+    // bearing, m_signalCount of them.
     DiagramLook m_look;
+    std::optional<FieldElementsF> m_siteField;
     int m_signalCount = kDiagramSignalCount;
     std::vector<double> m_signal; // relative signal per survey bearing
     // What the status line shows on the diagram page: the signal message,

@@ -3,7 +3,6 @@
 
 #include "gui/maps/MagneticMap.h"
 
-#include "core/field/Field.h"
 #include "draw/common/SingleByteText.h"
 #include "draw/report/DrawDiagram.h"
 #include "gui/common/DialogServices.h"
@@ -16,30 +15,25 @@
 
 namespace {
 
-// What the diagram shows now: the site and heading of the window, the field
-// there, the sensor as the dialog holds it (tilt as entered), the signal of
-// the page and the window's look.
+// What the diagram shows now: the site shown and the field there as the
+// page last computed them, the heading and the sensor as entered (tilt, not
+// the polar angle), the page's signal and the window's look.
 DiagramInputs DiagramInputsOf(const CMagneticMap& map)
 {
+    const SurveySettings& settings = map.Settings();
     DiagramSurvey survey;
     survey.longitude = map.m_longitude;
     survey.latitude = map.m_latitude;
-    survey.heading = map.m_heading;
-    if (map.m_dialog) {
-        double tilt = 0, rotation = 0, heading = 0;
-        int sensorType = kGenericSensor;
-        map.m_dialog->GetSensorOrientation(0, tilt, rotation, heading, sensorType);
-        survey.tilt = tilt;
-        survey.rotation = rotation;
-        survey.heading = heading;
-        survey.sensorType = sensorType;
+    survey.heading = settings.heading;
+    // A window on its own, with no inputs to read, shows no sensor angles.
+    if (map.m_settings) {
+        survey.tilt = settings.tilt;
+        survey.rotation = settings.rotation;
+        survey.sensorType = settings.sensorType;
     }
-    FieldElementsF field;
-    std::string why;
-    const bool known = map.SiteField(field, why);
     const std::size_t count =
         std::min(map.m_signal.size(), static_cast<std::size_t>(std::max(map.m_signalCount, 0)));
-    DiagramInputs in = DiagramOf(survey, known ? &field : nullptr,
+    DiagramInputs in = DiagramOf(survey, map.m_siteField ? &*map.m_siteField : nullptr,
                                  {map.m_signal.begin(), map.m_signal.begin() + static_cast<long>(count)});
     in.planAxes = map.m_planAxes;
     in.look = map.m_look;
